@@ -1,0 +1,10 @@
+// The text of the About box, its lines parted by CR alone.
+#pragma once
+
+#include "framework/runtime/text.h"
+
+namespace app {
+
+fw::Text AboutText();
+
+}  // namespace app
