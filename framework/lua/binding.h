@@ -1,0 +1,65 @@
+// The binding's own functions: Lua 5.0's interface where Debian's Lua 5.1
+// behaves differently. The engine includes framework/lua/lua50.h, which maps
+// the 5.0 names onto these; the binding's sources include this header only,
+// so that they see the interpreter's own 5.1 names.
+#pragma once
+
+#include <lua.hpp>
+
+namespace fw {
+
+// Once-only; initialises the framework's core and nothing else.
+void InitLuaBinding();
+
+// Lua 5.0's status numbering: 1 run-time error, 2 file error, 3 syntax
+// error, 4 out of memory, 5 error in the error handler.
+inline constexpr int kLua50ErrRun = 1;
+inline constexpr int kLua50ErrFile = 2;
+inline constexpr int kLua50ErrSyntax = 3;
+inline constexpr int kLua50ErrMem = 4;
+inline constexpr int kLua50ErrErr = 5;
+
+// A status of Lua 5.1 (0 or one of its error codes) in 5.0's numbering.
+int LuaStatus50(int status51);
+
+// lua_open: a new state on the binding's allocator, or null when the
+// allocator refuses. Its panic function writes the message to stderr.
+lua_State* LuaOpen();
+// lua_close: closes a state that LuaOpen opened.
+void LuaClose(lua_State* L);
+
+// The calls that report a status, with the status in 5.0's numbering.
+int LuaPcall(lua_State* L, int nargs, int nresults, int errfunc);
+int LuaCpcall(lua_State* L, lua_CFunction func, void* ud);
+int LuaLoadBuffer(lua_State* L, const char* buffer, size_t size, const char* name);
+int LuaLoadFile(lua_State* L, const char* filename);
+
+// lua_dofile of Lua 5.0: loads and runs a script file with all its results;
+// a failure's message goes to a global _ALERT function or to stderr and is
+// removed from the stack. Returns the status in 5.0's numbering.
+int LuaDoFile(lua_State* L, const char* filename);
+
+// The five library openers of Lua 5.0, called directly with the state. Each
+// opens the libraries through a call, as Lua 5.1 requires, and then leaves
+// what the 5.0 opener leaves on the stack:
+//   base   +1: the coroutine table
+//   table  +1: the table table
+//   io     +3: the os table, the metatable of file handles, the io table
+//   string +1: the string table
+//   math   +1: the math table
+int LuaOpenBase(lua_State* L);
+int LuaOpenTable(lua_State* L);
+int LuaOpenIo(lua_State* L);
+int LuaOpenString(lua_State* L);
+int LuaOpenMath(lua_State* L);
+
+// Test hooks on the binding's allocator (process-wide). After
+// RefuseLuaAllocationsAfter(n) the allocator grants n more requests for
+// memory (new blocks and growing ones) and refuses every one after that,
+// until AllowLuaAllocations(); freeing and shrinking always succeed.
+void RefuseLuaAllocationsAfter(long grants);
+void AllowLuaAllocations();
+// States opened by LuaOpen and not yet closed.
+int OpenLuaStates();
+
+}  // namespace fw

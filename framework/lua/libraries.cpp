@@ -1,0 +1,64 @@
+// Lua 5.0's five library openers. Lua 5.1 opens a library only through a
+// call; each opener here makes that call, drops what 5.1 returns, and pushes
+// what Lua 5.0's opener leaves on the stack instead.
+#include "framework/lua/binding.h"
+
+namespace fw {
+namespace {
+
+// Runs a 5.1 opener as 5.1 requires, with the library's name. Stack: 0.
+void CallOpener(lua_State* L, lua_CFunction opener, const char* name) {
+  lua_pushcfunction(L, opener);
+  lua_pushstring(L, name);
+  lua_call(L, 1, 0);
+}
+
+// Pushes the library table registered under name. Stack: +1.
+void PushLibrary(lua_State* L, const char* name) {
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_getfield(L, -1, name);
+  lua_remove(L, -2);
+}
+
+}  // namespace
+
+// Stack: +1 (coroutine).
+int LuaOpenBase(lua_State* L) {
+  CallOpener(L, luaopen_base, "");
+  PushLibrary(L, LUA_COLIBNAME);
+  return 0;
+}
+
+// Stack: +1 (table).
+int LuaOpenTable(lua_State* L) {
+  CallOpener(L, luaopen_table, LUA_TABLIBNAME);
+  PushLibrary(L, LUA_TABLIBNAME);
+  return 0;
+}
+
+// Lua 5.0's io library holds the os library as well.
+// Stack: +3 (os, the file handles' metatable, io).
+int LuaOpenIo(lua_State* L) {
+  CallOpener(L, luaopen_os, LUA_OSLIBNAME);
+  CallOpener(L, luaopen_io, LUA_IOLIBNAME);
+  PushLibrary(L, LUA_OSLIBNAME);
+  luaL_getmetatable(L, LUA_FILEHANDLE);
+  PushLibrary(L, LUA_IOLIBNAME);
+  return 0;
+}
+
+// Stack: +1 (string).
+int LuaOpenString(lua_State* L) {
+  CallOpener(L, luaopen_string, LUA_STRLIBNAME);
+  PushLibrary(L, LUA_STRLIBNAME);
+  return 0;
+}
+
+// Stack: +1 (math).
+int LuaOpenMath(lua_State* L) {
+  CallOpener(L, luaopen_math, LUA_MATHLIBNAME);
+  PushLibrary(L, LUA_MATHLIBNAME);
+  return 0;
+}
+
+}  // namespace fw

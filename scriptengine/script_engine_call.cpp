@@ -1,0 +1,173 @@
+// Calling global script functions with queued arguments.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scriptengine/script_engine.h"
+
+namespace {
+
+// What the protected part of a call needs. The string arguments are made
+// 8-bit beforehand: the interpreter leaves a frame by a jump when an error is
+// raised, so the frame that pushes must hold nothing with a destructor.
+struct CallRequest {
+  const char* name;
+  const fw::TObjectList<TScriptArg>* args;
+  const std::vector<std::string>* texts;  // the string arguments, in order
+  int nargs;
+  int nresults;
+};
+
+// Looks the function up, pushes it and the arguments and calls it. It runs
+// as a protected call of its own, so that an error raised by the lookup (a
+// metamethod of the globals table) or by a push (memory running out) is
+// caught like one raised by the function, with the same status and value.
+// Stack: the request (a light userdata) -> the function's results.
+int CallInsideProtection(lua_State* L) {
+  const auto* request = static_cast<const CallRequest*>(lua_touserdata(L, 1));
+  lua_pop(L, 1);
+  // The caller has made sure the stack can hold this much.
+  luaL_checkstack(L, std::max(1 + request->nargs, request->nresults), "script call");
+  lua_getglobal(L, request->name);
+  auto text = request->texts->begin();
+  for (const auto& arg : *request->args) {
+    switch (arg->kind) {
+      case RESULT_NUMBER:
+        lua_pushnumber(L, arg->number);
+        break;
+      case RESULT_STRING:
+        lua_pushstring(L, (text++)->c_str());
+        break;
+      case RESULT_BOOL:
+        lua_pushboolean(L, arg->flag);
+        break;
+      default:  // not an argument: passed over
+        break;
+    }
+  }
+  lua_call(L, request->nargs, request->nresults);
+  return lua_gettop(L);
+}
+
+// The registry key under which each state keeps its CallInsideProtection.
+char callHelperKey;
+
+// Stack: 0.
+int StoreCallHelper(lua_State* L) {
+  lua_pushlightuserdata(L, &callHelperKey);
+  lua_pushcfunction(L, CallInsideProtection);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+// Pushes the state's CallInsideProtection, made once per state under
+// protection, so that a call allocates nothing outside a protected call.
+// Stack: +1 and 0 returned, or +1 (the error) and the status returned.
+int PushCallHelper(lua_State* L) {
+  lua_pushlightuserdata(L, &callHelperKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_isnil(L, -1)) return 0;
+  lua_pop(L, 1);
+  const int status = lua_cpcall(L, StoreCallHelper, nullptr);
+  if (status != 0) return status;
+  lua_pushlightuserdata(L, &callHelperKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+}  // namespace
+
+void TScriptEngine::Reset() {
+  args->Clear();
+  resultType = RESULT_NONE;
+  resultString.clear();
+  resultNumber = 0.0;
+  resultBool = 0;
+}
+
+void TScriptEngine::AddNumberArg(double value) {
+  auto arg = std::make_shared<TScriptArg>();
+  arg->kind = RESULT_NUMBER;
+  arg->number = value;
+  args->Append(std::move(arg));
+}
+
+void TScriptEngine::AddStringArg(const fw::Text& value) {
+  auto arg = std::make_shared<TScriptArg>();
+  arg->kind = RESULT_STRING;
+  arg->text = value;
+  args->Append(std::move(arg));
+}
+
+void TScriptEngine::AddBoolArg(int32_t value) {
+  auto arg = std::make_shared<TScriptArg>();
+  arg->kind = RESULT_BOOL;
+  arg->flag = value;
+  args->Append(std::move(arg));
+}
+
+// Stack: -(function and arguments, pushed and called) + nresults results, of
+// which a number, boolean or string on top is taken and popped; on failure
+// emptied by SetError; untouched when the call is refused.
+int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
+  if (started == 0) return RefuseNotStarted();
+  if (nresults < LUA_MULTRET) {
+    errorText = u"ScriptEngine: Invalid number of results";
+    errorCode = 0;
+    return 0;
+  }
+
+  const std::string nameBytes = fw::ToBytes(name);
+  std::vector<std::string> texts;
+  int64_t nargs = 0;
+  for (const auto& arg : *args) {
+    if (arg->kind == RESULT_STRING) texts.push_back(fw::ToBytes(arg->text));
+    if (arg->kind >= RESULT_NUMBER && arg->kind <= RESULT_BOOL) ++nargs;
+  }
+
+  // Room for the helper and its request, and above them for the function
+  // with its arguments and for the results.
+  const int64_t room = 2 + std::max<int64_t>(1 + nargs, nresults);
+  if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) {
+    errorText = u"ScriptEngine: Not enough stack space";
+    errorCode = 0;
+    return 0;
+  }
+
+  int status = PushCallHelper(luaState);
+  if (status == 0) {
+    CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs), nresults};
+    lua_pushlightuserdata(luaState, &request);
+    status = lua_pcall(luaState, 1, LUA_MULTRET, 0);
+  }
+  if (status != 0) {
+    SetError(status);
+    return 0;
+  }
+
+  if (nresults != 0 && lua_gettop(luaState) > 0) {
+    if (lua_isnumber(luaState, -1)) {
+      resultType = RESULT_NUMBER;
+      resultNumber = lua_tonumber(luaState, -1);
+      lua_pop(luaState, 1);
+    } else if (lua_isboolean(luaState, -1)) {
+      resultType = RESULT_BOOL;
+      resultBool = lua_toboolean(luaState, -1);
+      lua_pop(luaState, 1);
+    } else if (lua_isstring(luaState, -1)) {
+      resultType = RESULT_STRING;
+      resultString = fw::FromCString(lua_tostring(luaState, -1));
+      lua_pop(luaState, 1);
+    }
+  }
+  return 1;
+}
+
+int32_t TScriptEngine::ResultType() { return resultType; }
+
+double TScriptEngine::ResultNumber() { return resultNumber; }
+
+int32_t TScriptEngine::ResultBool() { return resultBool; }
+
+fw::Text TScriptEngine::ResultString() { return resultString; }
