@@ -13,7 +13,21 @@ struct ToIntCase {
   int32_t value;
 };
 
-void PrintTo(const ToIntCase& c, std::ostream* out) { *out << '"' << ToBytes(c.text) << '"'; }
+// The text with everything but printable ASCII escaped, so that it can name
+// the case.
+void PrintTo(const ToIntCase& c, std::ostream* out) {
+  static const char kHex[] = "0123456789abcdef";
+  *out << '"';
+  for (const char16_t* unit = c.text; *unit; ++unit) {
+    if (*unit > 32 && *unit < 127 && *unit != u'"' && *unit != u'\\') {
+      *out << static_cast<char>(*unit);
+    } else {
+      *out << "\\u" << kHex[*unit >> 12] << kHex[(*unit >> 8) & 15] << kHex[(*unit >> 4) & 15]
+           << kHex[*unit & 15];
+    }
+  }
+  *out << '"';
+}
 
 class TextToIntTable : public ::testing::TestWithParam<ToIntCase> {};
 
