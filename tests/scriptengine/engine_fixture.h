@@ -40,9 +40,9 @@ inline ::testing::AssertionResult StackIs(lua_State* L, const std::vector<int>& 
 }
 
 // The seven tables that a successful Start leaves, then the given types.
-inline std::vector<int> AfterLibraries(std::initializer_list<int> more = {}) {
+inline std::vector<int> AfterLibraries(const std::vector<int>& more = {}) {
   std::vector<int> types(7, LUA_TTABLE);
-  types.insert(types.end(), more);
+  types.insert(types.end(), more.begin(), more.end());
   return types;
 }
 
