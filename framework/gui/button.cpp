@@ -1,0 +1,34 @@
+#include "framework/gui/button.h"
+
+#include <gtk/gtk.h>
+
+#include "framework/events/event_queue.h"
+#include "framework/gui/window.h"
+
+namespace fw {
+
+TButton::TButton(const Text& text, TWidgetGadget* parent, const TRect& rect)
+    : TWidgetGadget(gtk_button_new_with_label(ToUtf8(text).c_str()), parent, rect) {
+  g_signal_connect(Widget(), "clicked", G_CALLBACK(OnClicked), this);
+}
+
+void TButton::OnClicked(void*, TButton* self) {
+  TEvent event;
+  event.id = kGadgetAction;
+  event.source = self->Self();
+  PostEvent(std::move(event));
+}
+
+std::shared_ptr<TButton> CreateButton(const Text& text, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      const GadgetRef& parent, uint32_t style) {
+  std::shared_ptr<TButton> button(new TButton(text, AsParent(parent), {x, y, width, height}));
+  TWidgetGadget::Adopt(button);
+  if (style & kButtonOk) {
+    TWidgetGadget* top = button.get();
+    while (top->Parent()) top = top->Parent();
+    if (auto* window = dynamic_cast<TWindow*>(top)) window->SetOkButton(button->Widget());
+  }
+  return button;
+}
+
+}  // namespace fw

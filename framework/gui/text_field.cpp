@@ -1,0 +1,39 @@
+#include "framework/gui/text_field.h"
+
+#include <gtk/gtk.h>
+
+#include "framework/events/event_queue.h"
+
+namespace fw {
+
+TTextField::TTextField(TWidgetGadget* parent, const TRect& rect, uint32_t style)
+    : TWidgetGadget(gtk_entry_new(), parent, rect) {
+  gtk_entry_set_visibility(GTK_ENTRY(Widget()), (style & kTextFieldPassword) == 0);
+  g_signal_connect(Widget(), "changed", G_CALLBACK(OnChanged), this);
+}
+
+Text TTextField::GetText() const { return FromUtf8(gtk_entry_get_text(GTK_ENTRY(Widget()))); }
+
+void TTextField::SetText(const Text& text) { gtk_entry_set_text(GTK_ENTRY(Widget()), ToUtf8(text).c_str()); }
+
+void TTextField::Activate() {
+  gtk_widget_grab_focus(Widget());
+  gtk_editable_select_region(GTK_EDITABLE(Widget()), 0, -1);
+}
+
+void TTextField::OnChanged(void*, TTextField* self) {
+  TEvent event;
+  event.id = kGadgetAction;
+  event.source = self->Self();
+  event.data = 0;
+  PostEvent(std::move(event));
+}
+
+std::shared_ptr<TTextField> CreateTextField(int32_t x, int32_t y, int32_t width, int32_t height,
+                                            const GadgetRef& parent, uint32_t style) {
+  std::shared_ptr<TTextField> field(new TTextField(AsParent(parent), {x, y, width, height}, style));
+  TWidgetGadget::Adopt(field);
+  return field;
+}
+
+}  // namespace fw

@@ -1,0 +1,40 @@
+#include "framework/gui/web_view.h"
+
+#include <webkit2/webkit2.h>
+
+#include "framework/gui/web_address.h"
+
+namespace fw {
+namespace {
+
+GtkWidget* RefuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+}  // namespace
+
+TWebView::TWebView(TWidgetGadget* parent, const TRect& rect) : TWidgetGadget(webkit_web_view_new(), parent, rect) {
+  g_signal_connect(Widget(), "create", G_CALLBACK(RefuseNewWindow), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(Widget()), "about:blank");
+}
+
+void TWebView::Navigate(const Text& address) {
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(Widget()), AddressToUtf8(address).c_str());
+}
+
+uint32_t TWebView::State() const {
+  const bool loading = webkit_web_view_is_loading(WEBKIT_WEB_VIEW(Widget()));
+  return TWidgetGadget::State() | (loading ? kStateLoading : 0);
+}
+
+std::string TWebView::Address() const {
+  const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(Widget()));
+  return uri ? uri : "";
+}
+
+std::shared_ptr<TWebView> CreateWebView(int32_t x, int32_t y, int32_t width, int32_t height,
+                                        const GadgetRef& parent, uint32_t /*style*/) {
+  std::shared_ptr<TWebView> view(new TWebView(AsParent(parent), {x, y, width, height}));
+  TWidgetGadget::Adopt(view);
+  return view;
+}
+
+}  // namespace fw

@@ -1,0 +1,204 @@
+#include "framework/gui/window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "framework/events/event_queue.h"
+#include "framework/gui/place_box.h"
+#include "framework/gui/toplevel_focus.h"
+
+namespace fw {
+namespace {
+
+int32_t NaturalHeight(GtkWidget* widget) {
+  if (!gtk_widget_get_visible(widget)) return 0;
+  gint minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height(widget, &minimum, &natural);
+  return natural;
+}
+
+GtkWidget* AddShown(GtkWidget* root, GtkWidget* child, bool shown) {
+  PutInPlaceBox(root, child, TRect{});
+  gtk_widget_set_visible(child, shown);
+  return child;
+}
+
+}  // namespace
+
+TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
+    : TWidgetGadget(window, nullptr, rect),
+      root_(NewPlaceBox()),
+      menuBarWidget_(AddShown(root_, gtk_menu_bar_new(), style & kWindowMenuBar)),
+      client_(AddShown(root_, NewPlaceBox(), true)),
+      statusBar_(AddShown(root_, gtk_statusbar_new(), style & kWindowStatusBar)),
+      statusContext_(gtk_statusbar_get_context_id(GTK_STATUSBAR(statusBar_), "status")),
+      menuBar_(std::make_shared<TMenuBar>(menuBarWidget_)),
+      innerWidth_(rect.width),
+      innerHeight_(rect.height),
+      lastTaken_(rect) {
+  GtkWindow* w = GTK_WINDOW(window);
+  gtk_window_set_decorated(w, (style & kWindowTitleBar) != 0);
+  gtk_window_set_resizable(w, (style & kWindowResizable) != 0);
+  gtk_container_add(GTK_CONTAINER(window), root_);
+  gtk_widget_show(root_);
+  SetPlaceBoxResized(root_, &TWindow::OnRootResized, this);
+  LayOut(innerWidth_, innerHeight_);
+
+  // No frame is known yet, so the window's own size is the outer size;
+  // OnConfigure makes room for a frame once the window manager adds one.
+  gtk_window_set_default_size(w, std::max(rect.width, 1), std::max(rect.height, 1));
+  gtk_window_move(w, rect.x, rect.y);
+
+  gtk_widget_add_events(window, GDK_STRUCTURE_MASK | GDK_KEY_PRESS_MASK);
+  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  FocusWhenMapped(window);
+}
+
+TWindow::~TWindow() {
+  if (okButton_) g_object_remove_weak_pointer(G_OBJECT(okButton_), reinterpret_cast<gpointer*>(&okButton_));
+}
+
+int32_t TWindow::BarsHeight() const { return NaturalHeight(menuBarWidget_) + NaturalHeight(statusBar_); }
+
+int32_t TWindow::ClientWidth() const { return innerWidth_; }
+int32_t TWindow::ClientHeight() const { return innerHeight_ - BarsHeight(); }
+
+void TWindow::LayOut(int32_t width, int32_t height) {
+  const int32_t menuHeight = NaturalHeight(menuBarWidget_);
+  const int32_t statusHeight = NaturalHeight(statusBar_);
+  MoveInPlaceBox(root_, menuBarWidget_, {0, 0, width, menuHeight});
+  MoveInPlaceBox(root_, client_, {0, menuHeight, width, height - menuHeight - statusHeight});
+  MoveInPlaceBox(root_, statusBar_, {0, height - statusHeight, width, statusHeight});
+}
+
+void TWindow::OnRootResized(void* data, int32_t width, int32_t height) {
+  auto* self = static_cast<TWindow*>(data);
+  self->innerWidth_ = width;
+  self->innerHeight_ = height;
+  self->LayOut(width, height);
+  self->ClientResized();
+}
+
+void TWindow::RefreshMenuBar() {
+  menuBar_->Refresh();
+  LayOut(innerWidth_, innerHeight_);
+  ClientResized();
+}
+
+void TWindow::Activate() { gtk_window_present(GTK_WINDOW(Widget())); }
+
+void TWindow::SetStatusText(const Text& text) {
+  GtkStatusbar* bar = GTK_STATUSBAR(statusBar_);
+  gtk_statusbar_remove_all(bar, statusContext_);
+  gtk_statusbar_push(bar, statusContext_, ToUtf8(text).c_str());
+}
+
+Text TWindow::StatusText() const {
+  GtkWidget* area = gtk_statusbar_get_message_area(GTK_STATUSBAR(statusBar_));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  Text text;
+  if (children && GTK_IS_LABEL(children->data)) text = FromUtf8(gtk_label_get_text(GTK_LABEL(children->data)));
+  g_list_free(children);
+  return text;
+}
+
+void TWindow::SetOkButton(GtkWidget* button) {
+  if (okButton_) g_object_remove_weak_pointer(G_OBJECT(okButton_), reinterpret_cast<gpointer*>(&okButton_));
+  okButton_ = button;
+  if (okButton_) g_object_add_weak_pointer(G_OBJECT(okButton_), reinterpret_cast<gpointer*>(&okButton_));
+}
+
+void TWindow::Post(int32_t id, int32_t x, int32_t y) {
+  TEvent event;
+  event.id = id;
+  event.source = Self();
+  event.x = x;
+  event.y = y;
+  PostEvent(std::move(event));
+}
+
+void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height) {
+  GdkWindow* window = gtk_widget_get_window(Widget());
+  if (!window) return;
+  const bool moved = !configured_ || x != lastX_ || y != lastY_;
+  const bool sized = !configured_ || width != lastWidth_ || height != lastHeight_;
+  configured_ = true;
+  lastX_ = x;
+  lastY_ = y;
+  lastWidth_ = width;
+  lastHeight_ = height;
+  if (!moved && !sized) return;
+
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  const TRect outer{frame.x, frame.y, frame.width, frame.height};
+  const GdkWindowState state = gdk_window_get_state(window);
+  TRect held = Rect();
+  if (moved && !(state & GDK_WINDOW_STATE_MAXIMIZED)) {
+    lastTaken_ = outer;
+    held.x = outer.x;
+    held.y = outer.y;
+  }
+  if (sized) {
+    if (!(state & GDK_WINDOW_STATE_ICONIFIED)) lastTaken_ = outer;
+    held = lastTaken_;
+  }
+  if (!frameMatched_ && (outer.width > width || outer.height > height)) MatchFrame();
+  HoldRect(held);
+  if (moved) Post(kWindowMove, held.x, held.y);
+  if (sized) Post(kWindowSize, held.width, held.height);
+}
+
+// A window manager's frame came round the window: shrink the window by the
+// frame, once, so that the outer rectangle is the one it was created with.
+void TWindow::MatchFrame() {
+  frameMatched_ = true;
+  GdkWindow* window = gtk_widget_get_window(Widget());
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  const int32_t extraWidth = frame.width - gdk_window_get_width(window);
+  const int32_t extraHeight = frame.height - gdk_window_get_height(window);
+  const TRect created = Rect();
+  gtk_window_resize(GTK_WINDOW(Widget()), std::max(created.width - extraWidth, 1),
+                    std::max(created.height - extraHeight, 1));
+  gtk_window_move(GTK_WINDOW(Widget()), created.x, created.y);
+}
+
+int TWindow::OnConfigure(GtkWidget*, void* event, TWindow* self) {
+  const auto* configure = static_cast<GdkEventConfigure*>(event);
+  self->TakeConfigure(configure->x, configure->y, configure->width, configure->height);
+  return FALSE;
+}
+
+int TWindow::OnDelete(GtkWidget*, void*, TWindow* self) {
+  self->Post(kWindowClose, 0, 0);
+  return TRUE;  // the application decides; the window stays
+}
+
+int TWindow::OnKeyPress(GtkWidget* widget, void* event, TWindow* self) {
+  const auto* key = static_cast<GdkEventKey*>(event);
+  const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter ||
+                     key->keyval == GDK_KEY_ISO_Enter;
+  if (!enter || !self->okButton_ || !gtk_widget_is_sensitive(self->okButton_)) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  if (focus && gtk_widget_get_ancestor(focus, WEBKIT_TYPE_WEB_VIEW)) return FALSE;
+  gtk_button_clicked(GTK_BUTTON(self->okButton_));
+  return TRUE;
+}
+
+std::shared_ptr<TWindow> CreateWindow(const Text& title, int32_t x, int32_t y, int32_t width,
+                                      int32_t height, const GadgetRef& /*parent*/, uint32_t style) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(widget), ToUtf8(title).c_str());
+  std::shared_ptr<TWindow> window(new TWindow(widget, {x, y, width, height}, style));
+  TWidgetGadget::Adopt(window);
+  if (style & kWindowHidden) window->Hide();
+  else window->Show();
+  return window;
+}
+
+}  // namespace fw

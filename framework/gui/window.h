@@ -1,0 +1,89 @@
+// TWindow: a top-level window with its menu bar and status bar. Its held
+// rectangle is its outer rectangle in screen coordinates (the window
+// manager's frame included where there is one): the one it was created with,
+// then what the system reports, taken when the window moves (unless it is
+// maximized) and when its size changes (unless it is left minimized). Moves
+// and size changes are posted as "WindowMove" and "WindowSize" events as
+// well; closing the window posts "WindowClose" and leaves it open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/gui/menu_item.h"
+#include "framework/gui/widget_gadget.h"
+
+namespace fw {
+
+// Window style flags.
+constexpr uint32_t kWindowTitleBar = 1;
+constexpr uint32_t kWindowResizable = 2;
+constexpr uint32_t kWindowMenuBar = 4;
+constexpr uint32_t kWindowStatusBar = 8;
+constexpr uint32_t kWindowHidden = 64;
+
+class TButton;
+
+class TWindow : public TWidgetGadget {
+ public:
+  ~TWindow() override;
+
+  // Inside the frame, below the menu bar and above the status bar; worked
+  // out from the window's size, so it is right before GTK has allocated
+  // anything (zero or less for a very small window).
+  int32_t ClientWidth() const override;
+  int32_t ClientHeight() const override;
+
+  void Activate() override;
+  void SetStatusText(const Text& text) override;
+  Text StatusText() const;
+
+  // The parent for the window's top-level menus.
+  GadgetRef MenuBar() const { return menuBar_; }
+  // Shows every menu item created so far.
+  void RefreshMenuBar();
+
+  // The button with the OK-button style: Enter pressed in the window's
+  // controls clicks it (a web page keeps its own keys).
+  void SetOkButton(GtkWidget* button);
+
+ private:
+  friend std::shared_ptr<TWindow> CreateWindow(const Text&, int32_t, int32_t, int32_t, int32_t,
+                                               const GadgetRef&, uint32_t);
+  TWindow(GtkWidget* window, const TRect& rect, uint32_t style);
+  GtkWidget* ChildBox() const override { return client_; }
+  int32_t BarsHeight() const;
+  void LayOut(int32_t width, int32_t height);
+  void TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height);
+  void MatchFrame();
+  void Post(int32_t id, int32_t x, int32_t y);
+
+  static void OnRootResized(void* self, int32_t width, int32_t height);
+  static int OnConfigure(GtkWidget*, void* event, TWindow* self);
+  static int OnDelete(GtkWidget*, void*, TWindow* self);
+  static int OnKeyPress(GtkWidget*, void* event, TWindow* self);
+
+  GtkWidget* root_;
+  GtkWidget* menuBarWidget_;
+  GtkWidget* client_;
+  GtkWidget* statusBar_;
+  unsigned statusContext_;
+  std::shared_ptr<TMenuBar> menuBar_;
+  GtkWidget* okButton_ = nullptr;
+  // The window's size inside the frame: the given size at first, then what
+  // GTK allocates.
+  int32_t innerWidth_;
+  int32_t innerHeight_;
+  // What the last configure reported, to tell moves from size changes.
+  bool configured_ = false;
+  int32_t lastX_ = 0, lastY_ = 0, lastWidth_ = 0, lastHeight_ = 0;
+  TRect lastTaken_;
+  bool frameMatched_ = false;
+};
+
+// `x`, `y`, `width`, `height`: the outer rectangle in screen coordinates.
+// No parent: the window stands on the desktop.
+std::shared_ptr<TWindow> CreateWindow(const Text& title, int32_t x, int32_t y, int32_t width,
+                                      int32_t height, const GadgetRef& parent, uint32_t style);
+
+}  // namespace fw
