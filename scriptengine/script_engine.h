@@ -56,6 +56,13 @@ class TScriptEngine : public fw::TObject {
   virtual void RegisterFunction(lua_CFunction function, const fw::Text& name);
   // Empties the argument list and the kept result.
   virtual void Reset();
+  // The Get operations read an argument of a host function. A missing or
+  // wrong argument raises the interpreter's argument error, which leaves the
+  // host function by longjmp (the interpreter is C code) and runs no C++
+  // destructor on its way. So a host function holds the engine by a plain
+  // pointer (ScriptEngineOf), reads its arguments before it builds any object
+  // that needs destruction, and, as a text it has read is such an object,
+  // reads a further string argument only after lua_isstring has accepted it.
   virtual fw::Text GetStringArg(lua_State* state, int32_t position);
   virtual double GetNumberArg(lua_State* state, int32_t position);
   virtual int32_t GetIntArg(lua_State* state, int32_t position);
@@ -87,6 +94,9 @@ class TScriptEngine : public fw::TObject {
   // records "ScriptEngine: Engine is not started" with code 0 directly (not
   // through SetError, the stack is not touched) and gives 0 to return.
   int32_t RefuseNotStarted();
+  // An operation that cannot get the stack room it needs: records
+  // "ScriptEngine: Not enough stack space" with code 0 directly and gives 0.
+  int32_t RefuseNoStackRoom();
 
   int32_t started = 0;  // 1 exactly while luaState is open
   fw::Text scriptText;  // the text LoadScript last compiled; "" when none
@@ -104,3 +114,9 @@ class TScriptEngine : public fw::TObject {
 // The module's once-only initialisation: the framework's core, the Lua
 // binding and the object list. Opens no state and creates no object.
 void InitScriptEngine();
+
+// The engine that registered host functions in state, or in the state of
+// which state is a coroutine; null when none did. For a host function to
+// find its engine; takes one stack position for a moment, so call it before
+// pushing results.
+TScriptEngine* ScriptEngineOf(lua_State* state);

@@ -38,6 +38,8 @@ int LuaLoadFile(lua_State* L, const char* filename);
 // a failure's message goes to a global _ALERT function or to stderr and is
 // removed from the stack. Returns the status in 5.0's numbering.
 int LuaDoFile(lua_State* L, const char* filename);
+// Free stack positions that LuaDoFile needs above the top.
+inline constexpr int kLuaDoFileStack = 3;
 
 // The five library openers of Lua 5.0, called directly with the state. Each
 // opens the libraries through a call, as Lua 5.1 requires, and then leaves
