@@ -3,12 +3,14 @@
 #include <gtk/gtk.h>
 
 #include "framework/events/event_queue.h"
+#include "framework/gui/place_box.h"
 #include "framework/gui/window.h"
 
 namespace fw {
 
 TButton::TButton(const Text& text, TWidgetGadget* parent, const TRect& rect)
     : TWidgetGadget(gtk_button_new_with_label(ToUtf8(text).c_str()), parent, rect) {
+  DropThemeMinimumHeight(Widget());
   g_signal_connect(Widget(), "clicked", G_CALLBACK(OnClicked), this);
 }
 

@@ -139,4 +139,15 @@ void SetPlaceBoxResized(GtkWidget* widget, PlaceBoxResized handler, void* data) 
   box->resizedData = data;
 }
 
+void DropThemeMinimumHeight(GtkWidget* widget) {
+  static GtkCssProvider* provider = [] {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css, "entry, button { min-height: 0; padding-top: 2px; padding-bottom: 2px; }", -1, nullptr);
+    return css;
+  }();
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 }  // namespace fw

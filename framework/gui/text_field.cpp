@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 
 #include "framework/events/event_queue.h"
+#include "framework/gui/place_box.h"
 
 namespace fw {
 
 TTextField::TTextField(TWidgetGadget* parent, const TRect& rect, uint32_t style)
     : TWidgetGadget(gtk_entry_new(), parent, rect) {
+  DropThemeMinimumHeight(Widget());
   gtk_entry_set_visibility(GTK_ENTRY(Widget()), (style & kTextFieldPassword) == 0);
   g_signal_connect(Widget(), "changed", G_CALLBACK(OnChanged), this);
 }
