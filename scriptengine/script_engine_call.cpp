@@ -129,11 +129,7 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
   // Room for the helper and its request, and above them for the function
   // with its arguments and for the results.
   const int64_t room = 2 + std::max<int64_t>(1 + nargs, nresults);
-  if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) {
-    errorText = u"ScriptEngine: Not enough stack space";
-    errorCode = 0;
-    return 0;
-  }
+  if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) return RefuseNoStackRoom();
 
   int status = PushCallHelper(luaState);
   if (status == 0) {
