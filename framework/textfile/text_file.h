@@ -8,6 +8,7 @@
 // followed by CR LF.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "framework/runtime/object.h"
