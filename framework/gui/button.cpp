@@ -9,8 +9,7 @@
 namespace fw {
 
 TButton::TButton(const Text& text, TWidgetGadget* parent, const TRect& rect)
-    : TWidgetGadget(gtk_button_new_with_label(ToUtf8(text).c_str()), parent, rect) {
-  DropThemeMinimumHeight(Widget());
+    : TWidgetGadget(DropThemeMinimumHeight(gtk_button_new_with_label(ToUtf8(text).c_str())), parent, rect) {
   g_signal_connect(Widget(), "clicked", G_CALLBACK(OnClicked), this);
 }
 

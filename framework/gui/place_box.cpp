@@ -139,7 +139,7 @@ void SetPlaceBoxResized(GtkWidget* widget, PlaceBoxResized handler, void* data) 
   box->resizedData = data;
 }
 
-void DropThemeMinimumHeight(GtkWidget* widget) {
+GtkWidget* DropThemeMinimumHeight(GtkWidget* widget) {
   static GtkCssProvider* provider = [] {
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(
@@ -148,6 +148,7 @@ void DropThemeMinimumHeight(GtkWidget* widget) {
   }();
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  return widget;
 }
 
 }  // namespace fw

@@ -30,7 +30,8 @@ using PlaceBoxResized = void (*)(void* data, int32_t width, int32_t height);
 void SetPlaceBoxResized(GtkWidget* box, PlaceBoxResized handler, void* data);
 
 // Lets a field or button be as low as the rectangle it is placed at (the
-// theme's minimum height would otherwise be cut off at the bottom).
-void DropThemeMinimumHeight(GtkWidget* widget);
+// theme's minimum height would otherwise be cut off at the bottom). Takes
+// effect only on a widget not yet put in a container; returns the widget.
+GtkWidget* DropThemeMinimumHeight(GtkWidget* widget);
 
 }  // namespace fw

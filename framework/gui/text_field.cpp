@@ -8,8 +8,7 @@
 namespace fw {
 
 TTextField::TTextField(TWidgetGadget* parent, const TRect& rect, uint32_t style)
-    : TWidgetGadget(gtk_entry_new(), parent, rect) {
-  DropThemeMinimumHeight(Widget());
+    : TWidgetGadget(DropThemeMinimumHeight(gtk_entry_new()), parent, rect) {
   gtk_entry_set_visibility(GTK_ENTRY(Widget()), (style & kTextFieldPassword) == 0);
   g_signal_connect(Widget(), "changed", G_CALLBACK(OnChanged), this);
 }

@@ -1,0 +1,76 @@
+// The GUI's display-free rules: anchoring, menu mnemonics, addresses.
+#include <gtest/gtest.h>
+
+#include "framework/gui/anchoring.h"
+#include "framework/gui/mnemonic.h"
+#include "framework/gui/web_address.h"
+
+namespace fw {
+namespace {
+
+struct AnchorCase {
+  const char* what;
+  int32_t left, right, top, bottom;
+  int32_t parentWidth, parentHeight;
+  TRect expected;
+};
+
+// Reference: a 100 x 50 gadget at (10, 20) in a 400 x 300 client area, so
+// 290 from the right edge and 230 from the bottom.
+class Anchoring : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(Anchoring, PlacesEachEdgeByItsMode) {
+  const AnchorCase& c = GetParam();
+  const TAnchoring anchoring{c.left, c.right, c.top, c.bottom, {10, 20, 100, 50}, 400, 300};
+  EXPECT_EQ(PlaceAnchored(anchoring, c.parentWidth, c.parentHeight), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Anchoring,
+    ::testing::Values(
+        AnchorCase{"all kept, larger", 1, 1, 1, 1, 500, 350, {10, 20, 200, 100}},
+        AnchorCase{"all kept, smaller", 1, 1, 1, 1, 350, 280, {10, 20, 50, 30}},
+        AnchorCase{"all kept, unchanged", 1, 1, 1, 1, 400, 300, {10, 20, 100, 50}},
+        AnchorCase{"all kept, size goes to zero", 1, 1, 1, 1, 300, 250, {10, 20, 0, 0}},
+        AnchorCase{"all kept, size below zero", 1, 1, 1, 1, 200, 100, {10, 20, -100, -150}},
+        AnchorCase{"left and top only", 1, 0, 1, 0, 800, 600, {10, 20, 100, 50}},
+        AnchorCase{"right and bottom only", 0, 1, 0, 1, 500, 350, {110, 70, 100, 50}},
+        AnchorCase{"right only, smaller", 0, 1, 1, 0, 300, 300, {-90, 20, 100, 50}},
+        AnchorCase{"both free stays", 0, 0, 0, 0, 800, 600, {10, 20, 100, 50}}));
+
+TEST(Anchoring, WorksFromTheReferenceNotThePreviousPlacement) {
+  const TAnchoring anchoring{1, 1, 1, 1, {4, 4, 488, 24}, 640, 400};
+  PlaceAnchored(anchoring, 10, 10);  // a tiny client area in between changes nothing
+  EXPECT_EQ(PlaceAnchored(anchoring, 640, 400), (TRect{4, 4, 488, 24}));
+  EXPECT_EQ(PlaceAnchored(anchoring, 740, 400), (TRect{4, 4, 588, 24}));
+}
+
+TEST(Mnemonic, AmpersandBecomesUnderscore) {
+  const struct {
+    const char* text;
+    const char* gtk;
+  } cases[] = {
+      {"&File", "_File"},   {"E&xit", "E_xit"}, {"&About...", "_About..."}, {"Fish && Chips", "Fish & Chips"},
+      {"snake_case", "snake__case"}, {"plain", "plain"}, {"end&", "end"}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MnemonicToGtk(c.text), c.gtk) << c.text;
+}
+
+TEST(WebAddress, CodeUnitsGoUnchangedAsUtf8) {
+  const struct {
+    std::u16string address;
+    std::string utf8;
+  } cases[] = {
+      {u"http://h/p?q=a b&c#d%20", "http://h/p?q=a b&c#d%20"},
+      {u"q=\u00e9", "q=\xc3\xa9"},
+      {u"q=\u20ac", "q=\xe2\x82\xac"},
+      {u"q=\U0001F600", "q=\xf0\x9f\x98\x80"},
+      {u"q=\xd800x", "q=\xef\xbf\xbdx"},   // a lone high surrogate
+      {u"q=\xdc00", "q=\xef\xbf\xbd"},     // a lone low surrogate
+      {u"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddressToUtf8(c.address), c.utf8);
+}
+
+}  // namespace
+}  // namespace fw
