@@ -23,12 +23,14 @@ struct CallRequest {
 // as a protected call of its own, so that an error raised by the lookup (a
 // metamethod of the globals table) or by a push (memory running out) is
 // caught like one raised by the function, with the same status and value.
-// Stack: the request (a light userdata) -> the function's results.
+// Stack: the request (a light userdata) -> the request, the function's
+// results (the request below them is no result).
 int CallInsideProtection(lua_State* L) {
   const auto* request = static_cast<const CallRequest*>(lua_touserdata(L, 1));
-  lua_pop(L, 1);
-  // The caller has made sure the stack can hold this much.
-  luaL_checkstack(L, std::max(1 + request->nargs, request->nresults), "script call");
+  // Beyond the room every host function has, this frame asks for its own;
+  // the caller has made sure the stack can give it.
+  const int room = std::max(1 + request->nargs, request->nresults);
+  if (room > LUA_MINSTACK - 1) luaL_checkstack(L, room, "script call");
   lua_getglobal(L, request->name);
   auto text = request->texts->begin();
   for (const auto& arg : *request->args) {
@@ -47,7 +49,7 @@ int CallInsideProtection(lua_State* L) {
     }
   }
   lua_call(L, request->nargs, request->nresults);
-  return lua_gettop(L);
+  return lua_gettop(L) - 1;
 }
 
 // The registry key under which each state keeps its CallInsideProtection.

@@ -88,13 +88,15 @@ BENCHMARK(DirectCall);
 BENCHMARK(QueuedOnce);
 BENCHMARK(QueuedEachTime);
 
-// The console report, with each run's time kept for the ratios.
+// The console report, with each way's time kept for the ratios: the mean
+// when the runs are repeated, otherwise the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+      if (run.run_type == Run::RT_Iteration || mean) times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
   std::map<std::string, double> times;
