@@ -270,10 +270,25 @@ TEST_F(CallTest, TwoEnginesKeepSeparateArgumentsAndStates) {
 // queued, a call either gets its room or is refused before it pushes.
 TEST_F(CallTest, ManyArgumentsGetTheirRoom) {
   ASSERT_TRUE(RunLua(L(), kDescribe));
-  for (int i = 0; i < 500; ++i) engine->AddNumberArg(i);
-  ASSERT_EQ(engine->CallFunction(u"count", 1), 1);
-  EXPECT_EQ(engine->ResultNumber(), 500.0);
-  EXPECT_TRUE(StackIs(L(), AfterLibraries()));
+  // Around the room that a call has without asking, and far beyond it.
+  for (int arguments : {18, 19, 20, 500}) {
+    SCOPED_TRACE(arguments);
+    engine->Reset();
+    for (int i = 0; i < arguments; ++i) engine->AddNumberArg(i);
+    ASSERT_EQ(engine->CallFunction(u"count", 1), 1);
+    EXPECT_EQ(engine->ResultNumber(), arguments);
+    EXPECT_TRUE(StackIs(L(), AfterLibraries()));
+  }
+}
+
+TEST_F(CallTest, ManyResultsGetTheirRoom) {
+  ASSERT_TRUE(RunLua(L(), kDescribe));
+  ASSERT_EQ(engine->CallFunction(u"count", 30), 1);
+  // The one result, then 29 nils filling up to 30; the nil on top is no kind.
+  std::vector<int> left(30, LUA_TNIL);
+  left[0] = LUA_TNUMBER;
+  EXPECT_TRUE(StackIs(L(), AfterLibraries(left)));
+  EXPECT_EQ(engine->ResultType(), RESULT_NONE);
 }
 
 TEST_F(CallTest, ValuesLeftBehindNeverOverflowTheStack) {
