@@ -49,6 +49,7 @@ char* CopyToBytes(const fw::Text& text) {
 
 }  // namespace
 
+// Stack: 0.
 TScriptEngine* ScriptEngineOf(lua_State* state) {
   lua_pushlightuserdata(state, &engineKey);
   lua_rawget(state, LUA_REGISTRYINDEX);
