@@ -1,0 +1,60 @@
+"""A search sends all six shop views to their shop's address followed by the
+words, as typed; Enter and a click on "Search!" search alike; typing alone
+searches nothing."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import SHOPS, SCREENSHOT_DIR  # noqa: E402
+
+
+class SearchTest(harness.ProgramTest):
+    def assert_six_requests(self, requests, words):
+        """One GET per shop, in proxy form, to exactly that shop's address."""
+        for request, (label, host, path, query) in zip(requests, SHOPS):
+            with self.subTest(shop=label):
+                self.assertEqual(request.method, "GET")
+                self.assertEqual(request.host, host)
+                self.assertEqual(request.path, path)
+                self.assertEqual(request.query, query + words)
+                self.assertEqual(request.target, f"http://{host}{path}?{query}{words}")
+
+    def test_enter_and_click_send_the_six_shop_addresses(self):
+        # The program appends the words unchanged; the browser then encodes
+        # blanks as %20 and cuts the address at "#", whose rest is a fragment
+        # it never sends. "&" stays as typed.
+        cases = [
+            ("enter", "mario kart", "mario%20kart"),
+            ("click", "mario kart", "mario%20kart"),
+            ("click", "", ""),
+            ("enter", "halo & co", "halo%20&%20co"),
+            ("enter", "zelda #2", "zelda%20"),
+        ]
+        for how, typed, sent in cases:
+            with self.subTest(how=how, typed=typed):
+                self.shops.clear()
+                self.window.clear()
+                self.window.search(typed, how)
+                requests = self.wait_for_pages(sent)
+                self.assert_six_requests(requests, sent)
+        self.desktop.screenshot(os.path.join(SCREENSHOT_DIR, "search.png"))
+
+    def test_typing_alone_starts_no_search(self):
+        self.window.type("lego")
+        # Every change of the text has reached the program; now search once,
+        # and the only page requests are those of this search.
+        self.desktop.key("Return")
+        self.wait_for_pages("lego")
+        # Every shop's page has loaded, so a search started by typing would
+        # have been asked for by now.
+        self.shops.wait_for(lambda _r, loads: len({l.host for l in loads}) == len(SHOPS),
+                            harness.DEADLINE, "all six pages to load")
+        pages = self.shops.requests()
+        self.assertEqual(sorted(r.host for r in pages), sorted(host for _, host, _, _ in SHOPS),
+                         f"requests: {pages}")
+
+
+if __name__ == "__main__":
+    harness.main()
