@@ -53,30 +53,7 @@ int CallInsideProtection(lua_State* L) {
 }
 
 // The registry key under which each state keeps its CallInsideProtection.
-char callHelperKey;
-
-// Stack: 0.
-int StoreCallHelper(lua_State* L) {
-  lua_pushlightuserdata(L, &callHelperKey);
-  lua_pushcfunction(L, CallInsideProtection);
-  lua_rawset(L, LUA_REGISTRYINDEX);
-  return 0;
-}
-
-// Pushes the state's CallInsideProtection, made once per state under
-// protection, so that a call allocates nothing outside a protected call.
-// Stack: +1 and 0 returned, or +1 (the error) and the status returned.
-int PushCallHelper(lua_State* L) {
-  lua_pushlightuserdata(L, &callHelperKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (!lua_isnil(L, -1)) return 0;
-  lua_pop(L, 1);
-  const int status = lua_cpcall(L, StoreCallHelper, nullptr);
-  if (status != 0) return status;
-  lua_pushlightuserdata(L, &callHelperKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  return 0;
-}
+const char callHelperKey = 0;
 
 }  // namespace
 
@@ -133,7 +110,9 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
   const int64_t room = 2 + std::max<int64_t>(1 + nargs, nresults);
   if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) return RefuseNoStackRoom();
 
-  int status = PushCallHelper(luaState);
+  // Made once per state under protection: a call allocates nothing outside
+  // a protected call.
+  int status = fw::PushKeptFunction(luaState, &callHelperKey, CallInsideProtection);
   if (status == 0) {
     CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs), nresults};
     lua_pushlightuserdata(luaState, &request);

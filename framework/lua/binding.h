@@ -41,6 +41,13 @@ int LuaDoFile(lua_State* L, const char* filename);
 // Free stack positions that LuaDoFile needs above the top.
 inline constexpr int kLuaDoFileStack = 3;
 
+// Pushes the C function that the state keeps in its registry under key,
+// storing function there first, under protection, when the state has none
+// yet: code that must allocate nothing outside a protected call pushes its
+// helpers this way. Returns 0, or the status (5.0's numbering) when storing
+// failed. Stack: +1 (the function, or the error message).
+int PushKeptFunction(lua_State* L, const void* key, lua_CFunction function);
+
 // The five library openers of Lua 5.0, called directly with the state. Each
 // opens the libraries through a call, as Lua 5.1 requires, and then leaves
 // what the 5.0 opener leaves on the stack:

@@ -20,6 +20,13 @@ void PushLibrary(lua_State* L, const char* name) {
   lua_remove(L, -2);
 }
 
+// A library that leaves its own table, as most do. Stack: +1.
+int OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
+  CallOpener(L, opener, name);
+  PushLibrary(L, name);
+  return 0;
+}
+
 }  // namespace
 
 // Stack: +1 (coroutine).
@@ -30,11 +37,7 @@ int LuaOpenBase(lua_State* L) {
 }
 
 // Stack: +1 (table).
-int LuaOpenTable(lua_State* L) {
-  CallOpener(L, luaopen_table, LUA_TABLIBNAME);
-  PushLibrary(L, LUA_TABLIBNAME);
-  return 0;
-}
+int LuaOpenTable(lua_State* L) { return OpenLibrary(L, luaopen_table, LUA_TABLIBNAME); }
 
 // Lua 5.0's io library holds the os library as well.
 // Stack: +3 (os, the file handles' metatable, io).
@@ -48,17 +51,9 @@ int LuaOpenIo(lua_State* L) {
 }
 
 // Stack: +1 (string).
-int LuaOpenString(lua_State* L) {
-  CallOpener(L, luaopen_string, LUA_STRLIBNAME);
-  PushLibrary(L, LUA_STRLIBNAME);
-  return 0;
-}
+int LuaOpenString(lua_State* L) { return OpenLibrary(L, luaopen_string, LUA_STRLIBNAME); }
 
 // Stack: +1 (math).
-int LuaOpenMath(lua_State* L) {
-  CallOpener(L, luaopen_math, LUA_MATHLIBNAME);
-  PushLibrary(L, LUA_MATHLIBNAME);
-  return 0;
-}
+int LuaOpenMath(lua_State* L) { return OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME); }
 
 }  // namespace fw

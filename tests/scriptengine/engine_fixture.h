@@ -46,6 +46,9 @@ inline std::vector<int> AfterLibraries(const std::vector<int>& more = {}) {
   return types;
 }
 
+// Names each case of a parameterised suite after its name field.
+inline constexpr auto kCaseName = [](const auto& testCase) { return std::string(testCase.param.name); };
+
 // Runs Lua source in a state for a test's own setting up. Stack: 0.
 inline ::testing::AssertionResult RunLua(lua_State* L, const std::string& source) {
   const int top = lua_gettop(L);

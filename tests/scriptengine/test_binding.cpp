@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Binding, StatusTest,
     ::testing::Values(StatusCase{"ok", "local x = 1", 0}, StatusCase{"run", "error('boom')", LUA_ERRRUN},
                       StatusCase{"syntax", "x = = 1", LUA_ERRSYNTAX}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    kCaseName);
 
 TEST(BindingCodes, AreLua50sNumbers) {
   EXPECT_EQ(LUA_ERRRUN, 1);
@@ -130,6 +130,32 @@ TEST_F(BindingTest, RefusingAllocatorGivesNoStateAndLuaErrMem) {
   fw::AllowLuaAllocations();
   EXPECT_TRUE(StackIs(L, {LUA_TSTRING}));
   EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+  lua_settop(L, 0);
+}
+
+int Answer(lua_State* L) {
+  lua_pushnumber(L, 42);
+  return 1;
+}
+
+TEST_F(BindingTest, KeptFunctionIsMadeOncePerState) {
+  static const char key = 0;
+  fw::RefuseLuaAllocationsAfter(0);
+  EXPECT_EQ(fw::PushKeptFunction(L, &key, Answer), LUA_ERRMEM);
+  fw::AllowLuaAllocations();
+  EXPECT_TRUE(StackIs(L, {LUA_TSTRING}));
+  lua_settop(L, 0);
+
+  ASSERT_EQ(fw::PushKeptFunction(L, &key, Answer), 0);
+  ASSERT_EQ(fw::PushKeptFunction(L, &key, Answer), 0);
+  EXPECT_TRUE(StackIs(L, {LUA_TFUNCTION, LUA_TFUNCTION}));
+  EXPECT_TRUE(lua_rawequal(L, 1, 2));
+  // Once kept, pushing it needs no memory.
+  fw::RefuseLuaAllocationsAfter(0);
+  EXPECT_EQ(fw::PushKeptFunction(L, &key, Answer), 0);
+  fw::AllowLuaAllocations();
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+  EXPECT_EQ(lua_tonumber(L, -1), 42);
   lua_settop(L, 0);
 }
 

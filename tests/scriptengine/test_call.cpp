@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"AllOfTwo", "return 1, 'x'", LUA_MULTRET, RESULT_STRING, -1.0, 1, u"x", {LUA_TNUMBER}},
         // Nothing returned: the math table left by Start is on top.
         ResultCase{"AllOfNothing", "", LUA_MULTRET, RESULT_NONE, -1.0, 1, u"before", {}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    kCaseName);
 
 TEST_F(CallTest, AllOfNothingExaminesWhatLiesBelow) {
   ASSERT_TRUE(RunLua(L(), "function f() end"));
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"HighBytes", {u"\u00e9"}, u",string:\u00e9"},
                       ArgsCase{"AboveByteGoesAsLowByte", {u"\u0141b"}, u",string:Ab"},
                       ArgsCase{"ZeroCodeUnitEndsText", {fw::Text(u"x\0y", 3), u"z\u0100z"}, u",string:x,string:z"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    kCaseName);
 
 TEST_F(CallTest, ArgumentsStayQueuedUntilReset) {
   ASSERT_TRUE(RunLua(L(), kDescribe));
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RaisingGlobalsMetamethod",
                     "setmetatable(_G, {__index = function(t, k) error('no global ' .. k, 0) end})", "missing",
                     u"no global missing"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    kCaseName);
 
 TEST_F(CallTest, SuccessKeepsTheLastError) {
   ASSERT_TRUE(RunLua(L(), "function f() return 1 end"));
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"TooManyArguments", 10000, 1, u"ScriptEngine: Not enough stack space"},
                       RefusalCase{"TooManyResults", 0, 1000000, u"ScriptEngine: Not enough stack space"},
                       RefusalCase{"NegativeResults", 0, -2, u"ScriptEngine: Invalid number of results"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    kCaseName);
 
 TEST_F(CallTest, MemoryRunningOutWhilePushingIsRecorded) {
   ASSERT_TRUE(RunLua(L(), kDescribe));

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetErrorCase{"Boolean", [](lua_State* L) { lua_pushboolean(L, 1); }, u""},
         SetErrorCase{"Nil", [](lua_State* L) { lua_pushnil(L); }, u""},
         SetErrorCase{"EmptyStack", [](lua_State* L) { lua_settop(L, 0); }, u""}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    kCaseName);
 
 // A derived engine whose SetError the engine's own failures reach.
 class RecordingEngine : public TestEngine {
