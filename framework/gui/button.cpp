@@ -22,8 +22,7 @@ void TButton::OnClicked(void*, TButton* self) {
 
 std::shared_ptr<TButton> CreateButton(const Text& text, int32_t x, int32_t y, int32_t width, int32_t height,
                                       const GadgetRef& parent, uint32_t style) {
-  std::shared_ptr<TButton> button(new TButton(text, AsParent(parent), {x, y, width, height}));
-  TWidgetGadget::Adopt(button);
+  auto button = Adopted(new TButton(text, AsParent(parent), {x, y, width, height}));
   if (style & kButtonOk) {
     TWidgetGadget* top = button.get();
     while (top->Parent()) top = top->Parent();

@@ -8,9 +8,7 @@ TPanel::TPanel(TWidgetGadget* parent, const TRect& rect) : TWidgetGadget(NewPlac
 
 std::shared_ptr<TPanel> CreatePanel(int32_t x, int32_t y, int32_t width, int32_t height, const GadgetRef& parent,
                                     uint32_t /*style*/, const Text& /*title*/) {
-  std::shared_ptr<TPanel> panel(new TPanel(AsParent(parent), {x, y, width, height}));
-  TWidgetGadget::Adopt(panel);
-  return panel;
+  return Adopted(new TPanel(AsParent(parent), {x, y, width, height}));
 }
 
 }  // namespace fw

@@ -87,9 +87,7 @@ void TTabStrip::OnAllocated(void*, void*, TTabStrip* self) {
 
 std::shared_ptr<TTabStrip> CreateTabStrip(int32_t x, int32_t y, int32_t width, int32_t height,
                                           const GadgetRef& parent, uint32_t /*style*/) {
-  std::shared_ptr<TTabStrip> strip(new TTabStrip(AsParent(parent), {x, y, width, height}));
-  TWidgetGadget::Adopt(strip);
-  return strip;
+  return Adopted(new TTabStrip(AsParent(parent), {x, y, width, height}));
 }
 
 }  // namespace fw

@@ -32,9 +32,7 @@ void TTextField::OnChanged(void*, TTextField* self) {
 
 std::shared_ptr<TTextField> CreateTextField(int32_t x, int32_t y, int32_t width, int32_t height,
                                             const GadgetRef& parent, uint32_t style) {
-  std::shared_ptr<TTextField> field(new TTextField(AsParent(parent), {x, y, width, height}, style));
-  TWidgetGadget::Adopt(field);
-  return field;
+  return Adopted(new TTextField(AsParent(parent), {x, y, width, height}, style));
 }
 
 }  // namespace fw

@@ -32,9 +32,7 @@ std::string TWebView::Address() const {
 
 std::shared_ptr<TWebView> CreateWebView(int32_t x, int32_t y, int32_t width, int32_t height,
                                         const GadgetRef& parent, uint32_t /*style*/) {
-  std::shared_ptr<TWebView> view(new TWebView(AsParent(parent), {x, y, width, height}));
-  TWidgetGadget::Adopt(view);
-  return view;
+  return Adopted(new TWebView(AsParent(parent), {x, y, width, height}));
 }
 
 }  // namespace fw

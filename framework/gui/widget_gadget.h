@@ -78,6 +78,14 @@ class TWidgetGadget : public TGadget {
   std::weak_ptr<TWidgetGadget> self_;
 };
 
+// Takes a newly built gadget into a reference and hands it to its parent.
+template <typename T>
+std::shared_ptr<T> Adopted(T* gadget) {
+  std::shared_ptr<T> ref(gadget);
+  TWidgetGadget::Adopt(ref);
+  return ref;
+}
+
 // A gadget given as a parent, as the widget kind; null for none (or for a
 // kind that holds no children).
 TWidgetGadget* AsParent(const GadgetRef& gadget);

@@ -194,8 +194,7 @@ std::shared_ptr<TWindow> CreateWindow(const Text& title, int32_t x, int32_t y, i
                                       int32_t height, const GadgetRef& /*parent*/, uint32_t style) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(widget), ToUtf8(title).c_str());
-  std::shared_ptr<TWindow> window(new TWindow(widget, {x, y, width, height}, style));
-  TWidgetGadget::Adopt(window);
+  auto window = Adopted(new TWindow(widget, {x, y, width, height}, style));
   if (style & kWindowHidden) window->Hide();
   else window->Show();
   return window;
