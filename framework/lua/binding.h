@@ -4,7 +4,9 @@
 // so that they see the interpreter's own 5.1 names.
 #pragma once
 
-#include <lua.hpp>
+// Debian keeps the Lua 5.1 headers in a directory of their own; naming it
+// here lets a program build with the project root as its only include path.
+#include <lua5.1/lua.hpp>
 
 namespace fw {
 
