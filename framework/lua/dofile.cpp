@@ -79,35 +79,13 @@ int Alert(lua_State* L) {
 // The registry key under which each state keeps its Alert function.
 char alertKey;
 
-// Stack: 0.
-int StoreAlert(lua_State* L) {
-  lua_pushlightuserdata(L, &alertKey);
-  lua_pushcfunction(L, Alert);
-  lua_rawset(L, LUA_REGISTRYINDEX);
-  return 0;
-}
-
-// Pushes the state's Alert, made once per state under protection, so that
-// reporting a failure (even one for want of memory) allocates nothing
-// outside a protected call.
-// Stack: +1 (Alert, or the error) and 0 or the status returned.
-int PushAlert(lua_State* L) {
-  lua_pushlightuserdata(L, &alertKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (!lua_isnil(L, -1)) return 0;
-  lua_pop(L, 1);
-  const int status = LuaCpcall(L, StoreAlert, nullptr);
-  if (status != 0) return status;
-  lua_pushlightuserdata(L, &alertKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  return 0;
-}
-
 // Reports a failure's message. _ALERT is called under protection: when it
-// fails too, both messages go to the standard error stream.
+// fails too, both messages go to the standard error stream. Alert is a kept
+// function, so that reporting a failure (even one for want of memory)
+// allocates nothing outside a protected call.
 // Stack: -1 (the message).
 void ReportFailure(lua_State* L) {
-  int status = PushAlert(L);
+  int status = PushKeptFunction(L, &alertKey, Alert);
   if (status == 0) {
     lua_pushvalue(L, -2);
     status = LuaPcall(L, 1, 0, 0);

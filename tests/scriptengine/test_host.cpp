@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"Highest", false, 2147483647.9, nullptr, 2147483647.0},
                       IntCase{"LowestTruncated", false, -2147483648.9, nullptr, kLowest},
                       IntCase{"JustAboveTheRange", false, 2147483648.0, nullptr, kLowest}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    kCaseName);
 
 TEST_F(HostTest, GetStringArgTurnsANumberIntoAStringInItsPlace) {
   engine->RegisterFunction(StringOf, u"str");
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentErrorCase{"Table", u"str({})", u"bad argument #1 to 'str' (string expected, got table)"},
         ArgumentErrorCase{"Missing", u"str()", u"bad argument #1 to 'str' (string expected, got no value)"},
         ArgumentErrorCase{"NotANumber", u"num('abc')", u"bad argument #1 to 'num' (number expected, got string)"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    kCaseName);
 
 TEST_F(HostTest, ArgumentErrorFailsCallFunction) {
   engine->RegisterFunction(StringOf, u"str");

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                     lua_pop(e.luaState, 1);
                   },
                   true, "1"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    kCaseName);
 
 TEST_F(ScriptsTest, FileReturningValuesLeavesThemOnTheStack) {
   const fw::Text path = WriteFile("values.lua", "ran = 'yes'\nreturn 1, 'two', true\n");
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileFailure{"Raises", "raises.lua", "local a = 1\nerror('boom')\n", 1, "", true, ":2: boom"},
         FileFailure{"RaisesATable", "table.lua", "error({})\n", 1, "(error object is not a string)", false,
                     ""}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    kCaseName);
 
 // With the message gone, the record takes what lies on top by SetError's
 // rule: here a string that an earlier file left.
