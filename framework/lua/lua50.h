@@ -4,8 +4,9 @@
 // Lua 5.0: it brings the interpreter's API and its auxiliary library with
 // the status codes renumbered to 5.0's and with the calls whose behaviour
 // differs in 5.1 mapped onto the binding (framework/lua/binding.h). Scripts
-// run on the Lua 5.1 language; the debug library and dynamic library loading
-// are not offered.
+// run on the Lua 5.1 language. Of the libraries, Lua 5.0's five openers are
+// the interface (the debug library and dynamic library loading are not part
+// of it).
 #pragma once
 
 #include "framework/lua/binding.h"
