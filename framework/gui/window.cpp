@@ -37,7 +37,7 @@ TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
       menuBar_(std::make_shared<TMenuBar>(menuBarWidget_)),
       innerWidth_(rect.width),
       innerHeight_(rect.height),
-      lastTaken_(rect) {
+      outer_{rect, rect} {
   GtkWindow* w = GTK_WINDOW(window);
   gtk_window_set_decorated(w, (style & kWindowTitleBar) != 0);
   gtk_window_set_resizable(w, (style & kWindowResizable) != 0);
@@ -135,20 +135,17 @@ void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height)
 
   GdkRectangle frame;
   gdk_window_get_frame_extents(window, &frame);
-  const TRect outer{frame.x, frame.y, frame.width, frame.height};
   const GdkWindowState state = gdk_window_get_state(window);
-  TRect held = Rect();
-  if (moved && !(state & GDK_WINDOW_STATE_MAXIMIZED)) {
-    lastTaken_ = outer;
-    held.x = outer.x;
-    held.y = outer.y;
-  }
-  if (sized) {
-    if (!(state & GDK_WINDOW_STATE_ICONIFIED)) lastTaken_ = outer;
-    held = lastTaken_;
-  }
-  if (!frameMatched_ && (outer.width > width || outer.height > height)) MatchFrame();
-  HoldRect(held);
+  TWindowReport report;
+  report.moved = moved;
+  report.sized = sized;
+  report.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  report.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  report.outer = {frame.x, frame.y, frame.width, frame.height};
+  if (!frameMatched_ && (frame.width > width || frame.height > height)) MatchFrame();
+  outer_.Take(report);
+  HoldRect(outer_.held);
+  const TRect held = outer_.held;
   if (moved) Post(kWindowMove, held.x, held.y);
   if (sized) Post(kWindowSize, held.width, held.height);
 }

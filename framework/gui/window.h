@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/gui/held_rect.h"
 #include "framework/gui/menu_item.h"
 #include "framework/gui/widget_gadget.h"
 
@@ -77,7 +78,7 @@ class TWindow : public TWidgetGadget {
   // What the last configure reported, to tell moves from size changes.
   bool configured_ = false;
   int32_t lastX_ = 0, lastY_ = 0, lastWidth_ = 0, lastHeight_ = 0;
-  TRect lastTaken_;
+  THeldRect outer_;
   bool frameMatched_ = false;
 };
 

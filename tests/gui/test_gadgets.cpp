@@ -180,6 +180,7 @@ struct SeenBox {
   std::string title, text;
   int buttons = 0;
   bool okButton = false;
+  GtkMessageType type = GTK_MESSAGE_OTHER;
   gint64 deadline = 0;
   std::shared_ptr<TObject> tickSource = std::make_shared<TObject>();
 };
@@ -209,6 +210,7 @@ TEST_F(Gadgets, InformationBoxIsModalCaptionedAndGivesTheFocusBack) {
       g_free(text);
       s->buttons = CountButtons(box);
       s->okButton = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK) != nullptr;
+      g_object_get(box, "message-type", &s->type, nullptr);
       TEvent tick;
       tick.id = kTimerTick;
       tick.source = s->tickSource;
@@ -226,6 +228,7 @@ TEST_F(Gadgets, InformationBoxIsModalCaptionedAndGivesTheFocusBack) {
   EXPECT_EQ(seen.text, "Line one\r\rLine two");
   EXPECT_EQ(seen.buttons, 1);
   EXPECT_TRUE(seen.okButton);
+  EXPECT_EQ(seen.type, GTK_MESSAGE_INFO);
   // The tick waited in the queue; the focus is back in the field.
   const auto events = TakeEvents();
   EXPECT_TRUE(std::any_of(events.begin(), events.end(),

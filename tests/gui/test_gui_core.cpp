@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/gui/anchoring.h"
+#include "framework/gui/held_rect.h"
 #include "framework/gui/mnemonic.h"
 #include "framework/gui/web_address.h"
 
@@ -43,6 +44,50 @@ TEST(Anchoring, WorksFromTheReferenceNotThePreviousPlacement) {
   PlaceAnchored(anchoring, 10, 10);  // a tiny client area in between changes nothing
   EXPECT_EQ(PlaceAnchored(anchoring, 640, 400), (TRect{4, 4, 488, 24}));
   EXPECT_EQ(PlaceAnchored(anchoring, 740, 400), (TRect{4, 4, 588, 24}));
+}
+
+// The window was created at (10, 20, 640, 480); then the system reports.
+struct HeldCase {
+  const char* what;
+  TWindowReport report;
+  TRect held, lastTaken;
+};
+
+class HeldRect : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldRect, FollowsTheSystemByTheRules) {
+  const HeldCase& c = GetParam();
+  THeldRect rect{{10, 20, 640, 480}, {10, 20, 640, 480}};
+  rect.Take(c.report);
+  EXPECT_EQ(rect.held, c.held) << c.what;
+  EXPECT_EQ(rect.lastTaken, c.lastTaken) << c.what;
+}
+
+const TRect kOuter{50, 60, 700, 500};
+INSTANTIATE_TEST_SUITE_P(
+    Reports, HeldRect,
+    ::testing::Values(
+        HeldCase{"moved: x and y only", {true, false, false, false, kOuter}, {50, 60, 640, 480}, kOuter},
+        HeldCase{"moved while maximized: nothing", {true, false, true, false, kOuter}, {10, 20, 640, 480},
+                 {10, 20, 640, 480}},
+        HeldCase{"sized: all four", {false, true, false, false, kOuter}, kOuter, kOuter},
+        HeldCase{"sized while maximized: all four", {false, true, true, false, kOuter}, kOuter, kOuter},
+        HeldCase{"sized and left minimized: the last taken", {false, true, false, true, kOuter},
+                 {10, 20, 640, 480}, {10, 20, 640, 480}},
+        HeldCase{"moved and sized while minimized: the move's rectangle", {true, true, false, true, kOuter},
+                 kOuter, kOuter},
+        HeldCase{"neither: nothing", {false, false, false, false, kOuter}, {10, 20, 640, 480},
+                 {10, 20, 640, 480}}));
+
+TEST(HeldRect, MinimizedSizeChangeTakesAllFourOfTheLastTaken) {
+  // Moved while maximized took nothing; an earlier move did. Minimizing then
+  // sets all four values from that earlier rectangle.
+  THeldRect rect{{10, 20, 640, 480}, {10, 20, 640, 480}};
+  rect.Take({true, false, false, false, {30, 40, 800, 600}});
+  EXPECT_EQ(rect.held, (TRect{30, 40, 640, 480}));
+  rect.Take({true, false, true, false, {0, 0, 1280, 1024}});
+  rect.Take({false, true, false, true, {0, 1000, 160, 24}});
+  EXPECT_EQ(rect.held, (TRect{30, 40, 800, 600}));
 }
 
 TEST(Mnemonic, AmpersandBecomesUnderscore) {
