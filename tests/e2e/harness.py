@@ -21,7 +21,7 @@ Desktop()                      context manager; one per test process. Starts
                                a window manager's close box does
   XConnection(display)         Xlib connection: .mapped_windows(pid),
                                .send_wm_delete(xid)
-  .screenshot(path)            PNG of the whole screen
+  .screenshot(path, xid=None)  PNG of one window, or of the whole screen
   .colour_at(x, y)             (red, green, blue) of one pixel on the screen
   .start(argv, shops=None, copy_program=False, extra_env=None) -> Process
                                starts a client on this desktop. With `shops`
@@ -64,7 +64,9 @@ ProgramTest                    unittest.TestCase base: one Desktop and one
                                class; each test gets a fresh program
                                (self.program) and its focused window
                                (self.window). SHOP_DELAY sets the shops'
-                               answer delay. main() runs the tests.
+                               answer delay. wait_for_pages(words) waits for
+                               the six requests of a search, wait_for_loads()
+                               for six loaded pages. main() runs the tests.
 
 Accessibility helpers (all take and return pyatspi accessibles):
   find(root, role=None, name=None, where=None)   first match, depth first
@@ -484,9 +486,10 @@ class Desktop:
         with XConnection(self.display) as x:
             x.send_wm_delete(xid)
 
-    def screenshot(self, path):
+    def screenshot(self, path, xid=None):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-        subprocess.run(["import", "-display", self.display, "-window", "root", path],
+        window = "root" if xid is None else str(xid)
+        subprocess.run(["import", "-display", self.display, "-window", window, path],
                        env=self.env, check=True, capture_output=True, timeout=DEADLINE)
         return path
 
@@ -731,6 +734,11 @@ class ProgramTest(unittest.TestCase):
         failed = outcome is not None and not outcome.success
         if failed:
             print(f"--- program output ({self.id()}) ---\n{self.program.log()}", file=sys.stderr)
+
+    def wait_for_loads(self, timeout=DEADLINE):
+        """Waits until a page of every shop has run its onload."""
+        return self.shops.wait_for(lambda _r, loads: len({l.host for l in loads}) == len(SHOPS),
+                                   timeout, "a page of every shop to load")
 
     def wait_for_pages(self, words, timeout=DEADLINE):
         """Waits for one request to each shop for these search words (as the

@@ -39,7 +39,10 @@ class SearchTest(harness.ProgramTest):
                 self.window.search(typed, how)
                 requests = self.wait_for_pages(sent)
                 self.assert_six_requests(requests, sent)
-        self.desktop.screenshot(os.path.join(SCREENSHOT_DIR, "search.png"))
+        # A picture of the window after the last search, for a person to see.
+        self.wait_for_loads()
+        harness.wait_until(lambda: self.window.status_text() == "Done", what='status "Done"')
+        self.desktop.screenshot(os.path.join(SCREENSHOT_DIR, "search.png"), self.window.xid)
 
     def test_typing_alone_starts_no_search(self):
         self.window.type("lego")
@@ -49,8 +52,7 @@ class SearchTest(harness.ProgramTest):
         self.wait_for_pages("lego")
         # Every shop's page has loaded, so a search started by typing would
         # have been asked for by now.
-        self.shops.wait_for(lambda _r, loads: len({l.host for l in loads}) == len(SHOPS),
-                            harness.DEADLINE, "all six pages to load")
+        self.wait_for_loads()
         pages = self.shops.requests()
         self.assertEqual(sorted(r.host for r in pages), sorted(host for _, host, _, _ in SHOPS),
                          f"requests: {pages}")

@@ -25,8 +25,7 @@ class TabsAndStatusTest(harness.ProgramTest):
     def test_a_tab_shows_its_own_view_and_focuses_it(self):
         self.window.search("dvd", "enter")
         self.wait_for_pages("dvd")
-        self.shops.wait_for(lambda _r, loads: len({l.host for l in loads}) == len(SHOPS),
-                            harness.DEADLINE, "all six pages to load")
+        self.wait_for_loads()
         # Every shop's pages have their own colour: the page area shows
         # which view is shown. A search leaves the first tab's view there.
         wait_until(lambda: self.window.page_area_colour() == page_colour(HOST["EB Games"]),
