@@ -82,6 +82,8 @@ void ShowInformation(const Text& text, bool serious) {
   gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_show(icon);
+  // Setting an image makes the box a message of no type; it stays one of information.
+  g_object_set(box, "message-type", serious ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO, nullptr);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   gtk_window_set_position(GTK_WINDOW(box), owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   FocusWhenMapped(box);
