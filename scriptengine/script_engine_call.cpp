@@ -110,8 +110,8 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
   const int64_t room = 2 + std::max<int64_t>(1 + nargs, nresults);
   if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) return RefuseNoStackRoom();
 
-  // Made once per state under protection: a call allocates nothing outside
-  // a protected call.
+  // The helper is made once per state under protection, so that beyond the
+  // stack room asked for above nothing is allocated outside a protected call.
   int status = fw::PushKeptFunction(luaState, &callHelperKey, CallInsideProtection);
   if (status == 0) {
     CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs), nresults};
