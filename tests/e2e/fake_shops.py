@@ -168,10 +168,14 @@ class FakeShops:
             return list(self._keys)
 
     def clear(self):
+        """Forgets every request and beacon, and releases every hold."""
         with self._lock:
             self._requests.clear()
             self._loads.clear()
             self._keys.clear()
+            gates, self._gates = list(self._gates.values()), {}
+        for gate in gates:
+            gate.release()
 
     def wait_for(self, condition, timeout, what="the fake shops' condition"):
         """Waits until condition(requests, loads) is true; returns its value."""

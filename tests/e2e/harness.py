@@ -736,9 +736,11 @@ class ProgramTest(unittest.TestCase):
             print(f"--- program output ({self.id()}) ---\n{self.program.log()}", file=sys.stderr)
 
     def wait_for_loads(self, timeout=DEADLINE):
-        """Waits until a page of every shop has run its onload."""
-        return self.shops.wait_for(lambda _r, loads: len({l.host for l in loads}) == len(SHOPS),
-                                   timeout, "a page of every shop to load")
+        """Waits until a page of every shop has run its onload; returns the
+        onload beacons so far."""
+        return self.shops.wait_for(
+            lambda _r, loads: loads if len({l.host for l in loads}) == len(SHOPS) else None,
+            timeout, "a page of every shop to load")
 
     def wait_for_pages(self, words, timeout=DEADLINE):
         """Waits for one request to each shop for these search words (as the

@@ -4,6 +4,7 @@ searches nothing."""
 
 import os
 import sys
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -56,6 +57,21 @@ class SearchTest(harness.ProgramTest):
         pages = self.shops.requests()
         self.assertEqual(sorted(r.host for r in pages), sorted(host for _, host, _, _ in SHOPS),
                          f"requests: {pages}")
+
+    def test_a_search_while_pages_load_sends_every_view_on(self):
+        # The shops hold their answers, so the first search's pages are
+        # still on their way when the second search starts.
+        for _, host, _, _ in SHOPS:
+            self.shops.hold(host)
+        self.window.search("old", "enter")
+        self.wait_for_pages("old")
+        self.window.clear()
+        self.window.search("new", "enter")
+        self.wait_for_pages("new")
+        self.shops.clear()  # every answer may come now
+        loads = self.wait_for_loads()
+        pages = [urllib.parse.parse_qs(load.query)["t"][0] for load in loads]
+        self.assertTrue(all(page.endswith("=new") for page in pages), f"pages loaded: {pages}")
 
 
 if __name__ == "__main__":

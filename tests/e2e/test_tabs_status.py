@@ -44,6 +44,13 @@ class TabsAndStatusTest(harness.ProgramTest):
                 keys = self.shops.wait_for(lambda _r, _l: self.shops.keys(), harness.DEADLINE,
                                            f"a key to reach the {label} page")
                 self.assertEqual([k.host for k in keys], [HOST[label]])
+        # A search leaves the chosen tab and its view where they are.
+        self.window.clear()
+        self.window.search("cd", "enter")
+        self.wait_for_pages("cd")
+        self.wait_for_loads()
+        self.assertEqual(self.window.selected_tab(), "Ebay")
+        self.assertEqual(self.window.page_area_colour(), page_colour(HOST["Ebay"]))
 
     def test_status_follows_the_loading_page_of_the_selected_tab(self):
         self.wait_status("Done")
