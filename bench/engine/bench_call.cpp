@@ -92,6 +92,7 @@ BENCHMARK(QueuedEachTime);
 // when the runs are repeated, otherwise the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, no colours
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
