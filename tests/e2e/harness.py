@@ -19,8 +19,6 @@ Desktop()                      context manager; one per test process. Starts
   .focus_window(xid)           gives an X window the input focus
   .close_window(xid)           asks a window to close (WM_DELETE_WINDOW), as
                                a window manager's close box does
-  XConnection(display)         Xlib connection: .mapped_windows(pid),
-                               .send_wm_delete(xid)
   .screenshot(path, xid=None)  PNG of one window, or of the whole screen
   .colour_at(x, y)             (red, green, blue) of one pixel on the screen
   .start(argv, shops=None, copy_program=False, extra_env=None) -> Process
@@ -71,17 +69,26 @@ ProgramTest                    unittest.TestCase base: one Desktop and one
 Accessibility helpers (all take and return pyatspi accessibles):
   find(root, role=None, name=None, where=None)   first match, depth first
   find_all(root, role=None, name=None, where=None)
+                               web page content is not searched unless
+                               below_documents=True
   children(acc), name_of(acc), role_of(acc), text_of(acc)
   has_state(acc, state), extents(acc) -> (x, y, w, h) on the screen
+  dump(acc)                    the tree below acc as text
   role and state names are pyatspi's: find(app, "push button", "Search!"),
   has_state(entry, "focused").
+
+XConnection(display)           plain Xlib connection: .mapped_windows(pid),
+                               .send_wm_delete(xid)
+
+The fake shops themselves are fake_shops.FakeShops (see there).
 
 wait_until(condition, timeout=DEADLINE, what="...")
                                polls condition() until it returns a true
                                value and returns it; raises TimeoutError with
                                `what` (and the last error seen) at the
                                deadline. Errors from objects that vanish
-                               while polled count as "not yet".
+                               while polled count as "not yet"; an
+                               AssertionError ends the wait at once.
 
 SCREENSHOT_DIR                 where screenshots go (SCOUTMERE_SCREENSHOT_DIR,
                                set by CTest to <build>/e2e-screenshots)
@@ -129,6 +136,8 @@ def wait_until(condition, timeout=DEADLINE, what="a condition"):
             value = condition()
             if value:
                 return value
+        except AssertionError:
+            raise
         except Exception as error:  # the polled object may not exist yet
             last_error = error
         if time.monotonic() >= deadline:
@@ -291,6 +300,10 @@ class _XWindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_x_errors = _X_ERROR_HANDLER(lambda _display, _error: 0)
+
+
 def _libx11():
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
     p, ul = ctypes.c_void_p, ctypes.c_ulong
@@ -312,6 +325,10 @@ def _libx11():
     for name, (args, result) in signatures.items():
         getattr(x11, name).argtypes = args
         getattr(x11, name).restype = result
+    # A window can go away between listing it and asking about it; Xlib's
+    # default handler would end this process for that. Calls then just fail.
+    x11.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+    x11.XSetErrorHandler(_ignore_x_errors)
     return x11
 
 
@@ -734,6 +751,7 @@ class ProgramTest(unittest.TestCase):
         failed = outcome is not None and not outcome.success
         if failed:
             print(f"--- program output ({self.id()}) ---\n{self.program.log()}", file=sys.stderr)
+            print(f"--- window ---\n{dump(self.window.frame)}", file=sys.stderr)
 
     def wait_for_loads(self, timeout=DEADLINE):
         """Waits until a page of every shop has run its onload; returns the
