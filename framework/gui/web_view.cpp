@@ -13,7 +13,13 @@ GtkWidget* RefuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { 
 
 TWebView::TWebView(TWidgetGadget* parent, const TRect& rect) : TWidgetGadget(webkit_web_view_new(), parent, rect) {
   g_signal_connect(Widget(), "create", G_CALLBACK(RefuseNewWindow), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(Widget()), "about:blank");
+  // The blank page loads once the code that creates the view has run on:
+  // the browser takes the view's visibility when its first page starts, and
+  // a view created only to be hidden at once must not count as shown.
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer view) -> gboolean {
+    if (!webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view))) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+    return G_SOURCE_REMOVE;
+  }, g_object_ref(Widget()), g_object_unref);
 }
 
 void TWebView::Navigate(const Text& address) {

@@ -126,8 +126,7 @@ TEST_F(Gadgets, WebViewStartsBlankAndReportsLoadingAndHidden) {
   auto tabs = CreateTabStrip(0, 28, 640, 400, window, 0);
   auto panel = CreatePanel(0, 0, tabs->ClientWidth(), tabs->ClientHeight(), tabs, 0, u"");
   auto view = CreateWebView(0, 0, panel->ClientWidth(), panel->ClientHeight(), panel, 0);
-  EXPECT_EQ(view->Address(), "about:blank");
-  ASSERT_TRUE(WaitFor([&] { return view->State() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return view->Address() == "about:blank" && view->State() == 0; }));
 
   HeldRequests().clear();
   view->Navigate(u"held://shop/search?q=caf\u00e9 & more");
