@@ -27,6 +27,7 @@ from fake_shops import FakeShops  # noqa: E402
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 LONG = 60.0  # generous deadline: a benchmark on a loaded machine is slow, not broken
+FINE = 0.005  # poll interval of the timed waits, s
 
 
 def descendants(pid):
@@ -61,8 +62,8 @@ def pss_kib(pid):
 
 def process_name(pid):
     try:
-        with open(f"/proc/{pid}/comm") as f:
-            return f.read().strip()
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return os.path.basename(f.read().split(b"\0")[0].decode(errors="replace")) or "?"
     except OSError:
         return "?"
 
@@ -85,20 +86,20 @@ def time_start(desktop, x, argv_or_none, shops, ready=None):
         process = harness.start_program(desktop, shops)
     else:
         process = desktop.start(argv_or_none, shops=shops)
-    harness.wait_until(lambda: x.mapped_windows(process.pid), LONG, "a mapped window")
+    harness.wait_until(lambda: x.mapped_windows(process.pid), LONG, "a mapped window", FINE)
     mapped = time.monotonic() - started
     done = None
     if ready:
-        harness.wait_until(lambda: ready(process), LONG, "the client to be ready")
+        harness.wait_until(lambda: ready(process), LONG, "the client to be ready", FINE)
         done = time.monotonic() - started
     return process, mapped, done
 
 
-def program_ready(desktop):
-    def ready(process):
-        window = harness.SearchWindow(desktop, process, LONG)
-        return window.status_text() == "Done"
-    return ready
+def program_ready(process):
+    """The program's status bar reads "Done", as the accessibility tree
+    tells."""
+    bar = harness.find(process.app(LONG), "status bar")
+    return bar is not None and harness.name_of(bar) == "Done"
 
 
 def time_search(desktop, shops, window, words):
@@ -107,9 +108,7 @@ def time_search(desktop, shops, window, words):
     shops.clear()
     pressed = time.monotonic()
     desktop.key("Return")
-    loads = shops.wait_for(
-        lambda _r, loads: loads if len({l.host for l in loads}) == len(harness.SHOPS) else None,
-        LONG, "six loaded pages")
+    loads = harness.wait_for_loads(shops, LONG)
     return max(l.time for l in loads) - pressed
 
 
@@ -127,7 +126,6 @@ def main():
 
     with harness.Desktop() as desktop, FakeShops(delay=args.delay) as shops, \
             harness.XConnection(desktop.display) as x:
-        ready = program_ready(desktop)
         page = "http://www.ebgames.com/bench"
 
         # One untimed start of each first, so that both find the shared
@@ -141,7 +139,7 @@ def main():
             process, mapped, _ = time_start(desktop, x, [MINIBROWSER, "about:blank"], shops)
             browser_mapped.append(mapped)
             process.stop()
-            process, mapped, done = time_start(desktop, x, None, shops, ready)
+            process, mapped, done = time_start(desktop, x, None, shops, program_ready)
             program_mapped.append(mapped)
             program_done.append(done)
             process.stop()

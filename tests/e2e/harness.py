@@ -56,6 +56,8 @@ SearchWindow(desktop, process) the program's window, found by its title
 SHOPS                          (tab label, host, path, query up to the words)
                                for the six shops, in tab order
 TITLE                          the window's title
+wait_for_loads(shops, timeout) waits until a page of every shop has run its
+                               onload; returns the onload beacons
 
 ProgramTest                    unittest.TestCase base: one Desktop and one
                                FakeShops (self.desktop, self.shops) for the
@@ -82,7 +84,7 @@ XConnection(display)           plain Xlib connection: .mapped_windows(pid),
 
 The fake shops themselves are fake_shops.FakeShops (see there).
 
-wait_until(condition, timeout=DEADLINE, what="...")
+wait_until(condition, timeout=DEADLINE, what="...", poll=POLL)
                                polls condition() until it returns a true
                                value and returns it; raises TimeoutError with
                                `what` (and the last error seen) at the
@@ -128,7 +130,7 @@ _SCRUBBED = (
 )
 
 
-def wait_until(condition, timeout=DEADLINE, what="a condition"):
+def wait_until(condition, timeout=DEADLINE, what="a condition", poll=POLL):
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
@@ -143,7 +145,7 @@ def wait_until(condition, timeout=DEADLINE, what="a condition"):
         if time.monotonic() >= deadline:
             detail = f" (last error: {last_error!r})" if last_error else ""
             raise TimeoutError(f"timed out after {timeout} s waiting for {what}{detail}")
-        time.sleep(POLL)
+        time.sleep(poll)
 
 
 def _die_with_parent():
@@ -721,6 +723,14 @@ class SearchWindow:
             raise ValueError(how)
 
 
+def wait_for_loads(shops, timeout=DEADLINE):
+    """Waits until a page of every shop has run its onload; returns the
+    onload beacons so far."""
+    return shops.wait_for(
+        lambda _r, loads: loads if len({l.host for l in loads}) == len(SHOPS) else None,
+        timeout, "a page of every shop to load")
+
+
 class ProgramTest(unittest.TestCase):
     SHOP_DELAY = 0.0
 
@@ -754,11 +764,7 @@ class ProgramTest(unittest.TestCase):
             print(f"--- window ---\n{dump(self.window.frame)}", file=sys.stderr)
 
     def wait_for_loads(self, timeout=DEADLINE):
-        """Waits until a page of every shop has run its onload; returns the
-        onload beacons so far."""
-        return self.shops.wait_for(
-            lambda _r, loads: loads if len({l.host for l in loads}) == len(SHOPS) else None,
-            timeout, "a page of every shop to load")
+        return wait_for_loads(self.shops, timeout)
 
     def wait_for_pages(self, words, timeout=DEADLINE):
         """Waits for one request to each shop for these search words (as the
