@@ -161,6 +161,17 @@ TEST_F(WindowTest, AnchoringFollowsEveryResizeSmallWindowsIncluded) {
   EXPECT_TRUE(WaitFor([&] { return l.PlacedAsHeld(); }));
 }
 
+TEST_F(WindowTest, WindowsOpenAtExactlyTheirRectangleSmallOnesIncluded) {
+  for (const TRect rect : {TRect{5, 6, 100, 60}, TRect{7, 8, 20, 10}, TRect{0, 0, 1, 1}, TRect{1200, 1000, 300, 200}}) {
+    SCOPED_TRACE(testing::Message() << rect.x << "," << rect.y << " " << rect.width << " x " << rect.height);
+    Layout l(rect);
+    ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(l.Top()) && OuterOnScreen(l.Top()) == rect; }));
+    guitest::Settle();
+    EXPECT_EQ(OuterOnScreen(l.Top()), rect);
+    EXPECT_EQ(l.window->Rect(), rect);
+  }
+}
+
 TEST_F(WindowTest, MovesAndSizeChangesAreHeldAndPosted) {
   Layout l({0, 0, 640, 480});
   ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(l.Top()); }));
