@@ -66,7 +66,10 @@ ProgramTest                    unittest.TestCase base: one Desktop and one
                                (self.window). SHOP_DELAY sets the shops'
                                answer delay. wait_for_pages(words) waits for
                                the six requests of a search, wait_for_loads()
-                               for six loaded pages. main() runs the tests.
+                               for six loaded pages. A failed test prints the
+                               program's output and window tree and leaves
+                               SCREENSHOT_DIR/failed-<test>.png. main() runs
+                               the tests.
 
 Accessibility helpers (all take and return pyatspi accessibles):
   find(root, role=None, name=None, where=None)   first match, depth first
@@ -107,6 +110,7 @@ import sys
 import tempfile
 import time
 import unittest
+import warnings
 
 from fake_shops import FakeShops
 
@@ -204,7 +208,9 @@ def _read_line_from(fd, timeout, what):
 
 # -- accessibility helpers ---------------------------------------------------
 def _atspi():
-    import pyatspi  # imported late: the session's bus address must be set first
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", ImportWarning)  # pyatspi's importer is old-style
+        import pyatspi  # imported late: the session's bus address must be set first
     return pyatspi
 
 
@@ -757,11 +763,17 @@ class ProgramTest(unittest.TestCase):
         self.window.focus()
 
     def _show_log_on_failure(self):
-        outcome = getattr(self, "_outcome", None)
-        failed = outcome is not None and not outcome.success
+        # Cleanups run after the test's outcome is in the result; a sub-test's
+        # entry names its test case.
+        result = self._outcome.result if getattr(self, "_outcome", None) else None
+        failed = result is not None and any(
+            getattr(test, "test_case", test) is self for test, _ in result.errors + result.failures)
         if failed:
             print(f"--- program output ({self.id()}) ---\n{self.program.log()}", file=sys.stderr)
-            print(f"--- window ---\n{dump(self.window.frame)}", file=sys.stderr)
+            window = getattr(self, "window", None)
+            if window:
+                print(f"--- window ---\n{dump(window.frame)}", file=sys.stderr)
+            self.desktop.screenshot(os.path.join(SCREENSHOT_DIR, f"failed-{self.id()}.png"))
 
     def wait_for_loads(self, timeout=DEADLINE):
         return wait_for_loads(self.shops, timeout)
