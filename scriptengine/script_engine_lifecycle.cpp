@@ -27,8 +27,14 @@ void TScriptEngine::Stop() {
 
 int32_t TScriptEngine::IsStarted() { return started; }
 
-// Stack: emptied.
+// Stack: emptied. Without an open state there is no stack to read: the text
+// becomes "" and the code is kept all the same.
 void TScriptEngine::SetError(int32_t code) {
+  if (luaState == nullptr) {
+    errorText.clear();
+    errorCode = code;
+    return;
+  }
   const char* message = lua_gettop(luaState) > 0 ? lua_tostring(luaState, -1) : nullptr;
   errorText = fw::FromCString(message);
   errorCode = code;

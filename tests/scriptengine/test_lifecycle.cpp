@@ -130,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         SetErrorCase{"EmptyStack", [](lua_State* L) { lua_settop(L, 0); }, u""}),
     kCaseName);
 
+TEST_F(EngineTest, SetErrorOnAStoppedEngineKeepsTheCodeAndReadsNoStack) {
+  engine->errorText = u"earlier";
+  engine->Stop();
+  engine->SetError(LUA_ERRRUN);
+  EXPECT_EQ(engine->ErrorText(), u"");
+  EXPECT_EQ(engine->ErrorCode(), LUA_ERRRUN);
+  EXPECT_EQ(engine->IsStarted(), 0);
+}
+
 // A derived engine whose SetError the engine's own failures reach.
 class RecordingEngine : public TestEngine {
  public:
