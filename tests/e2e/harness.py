@@ -186,20 +186,23 @@ def _end_group(popen, timeout=5.0):
 
 
 def _read_line_from(fd, timeout, what):
+    """The first line a child prints on the pipe fd (which is closed)."""
     deadline = time.monotonic() + timeout
     data = b""
     os.set_blocking(fd, False)
-    while b"\n" not in data:
-        try:
-            chunk = os.read(fd, 4096)
-            if not chunk:
-                break
-            data += chunk
-        except BlockingIOError:
-            if time.monotonic() >= deadline:
-                raise TimeoutError(f"timed out waiting for {what}")
-            time.sleep(POLL)
-    os.close(fd)
+    try:
+        while b"\n" not in data:
+            try:
+                chunk = os.read(fd, 4096)
+                if not chunk:
+                    break
+                data += chunk
+            except BlockingIOError:
+                if time.monotonic() >= deadline:
+                    raise TimeoutError(f"timed out waiting for {what}") from None
+                time.sleep(POLL)
+    finally:
+        os.close(fd)
     line = data.decode().strip()
     if not line:
         raise RuntimeError(f"{what}: nothing was printed")
@@ -551,8 +554,9 @@ class Process:
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "GDK_BACKEND": "x11",
-            # No desktop settings: GLib's proxy resolver is then libproxy,
-            # which takes the proxy from http_proxy.
+            # GLib's proxy resolver pinned to libproxy, which (with no
+            # desktop named in the environment) takes the proxy from
+            # http_proxy; the GNOME resolver would read GSettings instead.
             "GSETTINGS_BACKEND": "memory",
             "GIO_USE_PROXY_RESOLVER": "libproxy",
             "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
