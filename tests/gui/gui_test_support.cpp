@@ -33,6 +33,11 @@ std::vector<fw::TEvent> TakeEvents() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // WebKit on a virtual display without GPU: no compositing, no DMA-BUF
+  // renderer, and no accessibility bus to look for.
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  g_setenv("NO_AT_BRIDGE", "1", FALSE);
   // Listing the tests needs no display.
   if (!::testing::GTEST_FLAG(list_tests)) fw::InitGui();
   return RUN_ALL_TESTS();
