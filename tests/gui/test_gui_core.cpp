@@ -16,6 +16,9 @@ struct AnchorCase {
   TRect expected;
 };
 
+// Cases print as what they show, in test names and failures alike.
+void PrintTo(const AnchorCase& c, std::ostream* out) { *out << c.what; }
+
 // Reference: a 100 x 50 gadget at (10, 20) in a 400 x 300 client area, so
 // 290 from the right edge and 230 from the bottom.
 class Anchoring : public ::testing::TestWithParam<AnchorCase> {};
@@ -52,6 +55,8 @@ struct HeldCase {
   TWindowReport report;
   TRect held, lastTaken;
 };
+
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.what; }
 
 class HeldRect : public ::testing::TestWithParam<HeldCase> {};
 
