@@ -1,5 +1,6 @@
 // Calling global script functions with queued arguments.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,51 @@ struct CallRequest {
   int nresults;
 };
 
+// The registry key under which each state keeps the name of the function it
+// called last, as the interpreter's own string.
+const char lastNameKey = 0;
+
+// Keeps the name on top as the last one called. Runs inside protection (the
+// registry may grow). Stack: 0.
+void RememberName(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&lastNameKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Whether the interpreter's string is name as the interpreter takes it: the
+// low bytes of its code units, up to the first zero byte.
+bool IsSameName(const char* bytes, size_t length, const fw::Text& name) {
+  if (name.size() < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const char byte = static_cast<char>(name[i] & 0xFF);
+    if (byte == '\0' || byte != bytes[i]) return false;
+  }
+  return name.size() == length || (name[length] & 0xFF) == 0;
+}
+
+// The quick way to the function of a repeated call: when the globals table
+// has no metatable, looking a name up is a raw read, and when the name is
+// the one called last, the interpreter already holds it as a string. Neither
+// step allocates, so neither can raise. Stack: +1 (the function) when it
+// returns true, 0 otherwise.
+bool PushRepeatedGlobal(lua_State* L, const fw::Text& name) {
+  if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pushlightuserdata(L, const_cast<char*>(&lastNameKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  size_t length = 0;
+  const char* last = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+  if (last == nullptr || !IsSameName(last, length, name)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  return true;
+}
+
 // Looks the function up, pushes it and the arguments and calls it. It runs
 // as a protected call of its own, so that an error raised by the lookup (a
 // metamethod of the globals table) or by a push (memory running out) is
@@ -31,7 +77,9 @@ int CallInsideProtection(lua_State* L) {
   // the caller has made sure the stack can give it.
   const int room = std::max(1 + request->nargs, request->nresults);
   if (room > LUA_MINSTACK - 1) luaL_checkstack(L, room, "script call");
-  lua_getglobal(L, request->name);
+  lua_pushstring(L, request->name);
+  RememberName(L);
+  lua_gettable(L, LUA_GLOBALSINDEX);
   auto text = request->texts->begin();
   for (const auto& arg : *request->args) {
     switch (arg->kind) {
@@ -97,7 +145,6 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
     return 0;
   }
 
-  const std::string nameBytes = fw::ToBytes(name);
   std::vector<std::string> texts;
   int64_t nargs = 0;
   for (const auto& arg : *args) {
@@ -110,13 +157,27 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
   const int64_t room = 2 + std::max<int64_t>(1 + nargs, nresults);
   if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) return RefuseNoStackRoom();
 
-  // The helper is made once per state under protection, so that beyond the
-  // stack room asked for above nothing is allocated outside a protected call.
-  int status = fw::PushKeptFunction(luaState, &callHelperKey, CallInsideProtection);
-  if (status == 0) {
-    CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs), nresults};
-    lua_pushlightuserdata(luaState, &request);
-    status = lua_pcall(luaState, 1, LUA_MULTRET, 0);
+  int status = 0;
+  if (texts.empty() && PushRepeatedGlobal(luaState, name)) {
+    // Numbers and booleans are pushed without allocating: nothing before the
+    // protected call can raise.
+    for (const auto& arg : *args) {
+      if (arg->kind == RESULT_NUMBER) lua_pushnumber(luaState, arg->number);
+      if (arg->kind == RESULT_BOOL) lua_pushboolean(luaState, arg->flag);
+    }
+    status = lua_pcall(luaState, static_cast<int>(nargs), nresults, 0);
+  } else {
+    // The lookup and the pushes may raise: they run inside a protected call
+    // of their own. The helper is made once per state under protection, so
+    // that beyond the stack room asked for above nothing is allocated outside
+    // a protected call.
+    status = fw::PushKeptFunction(luaState, &callHelperKey, CallInsideProtection);
+    if (status == 0) {
+      const std::string nameBytes = fw::ToBytes(name);
+      CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs), nresults};
+      lua_pushlightuserdata(luaState, &request);
+      status = lua_pcall(luaState, 1, LUA_MULTRET, 0);
+    }
   }
   if (status != 0) {
     SetError(status);

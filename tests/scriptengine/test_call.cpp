@@ -214,6 +214,60 @@ INSTANTIATE_TEST_SUITE_P(
                     u"no global missing"}),
     kCaseName);
 
+// A call repeated under the same name finds its function the quick way; what
+// changed between the calls must be seen all the same.
+TEST_F(CallTest, RepeatedCallsSeeWhatChangedInBetween) {
+  ASSERT_TRUE(RunLua(L(), "function f(a) return a + 1 end"));
+  engine->AddNumberArg(1);
+  ASSERT_EQ(engine->CallFunction(u"f", 1), 1);
+  ASSERT_EQ(engine->CallFunction(u"f", 1), 1);
+  EXPECT_EQ(engine->ResultNumber(), 2.0);
+
+  // The global now holds another function.
+  ASSERT_TRUE(RunLua(L(), "function f(a) return a * 10 end"));
+  ASSERT_EQ(engine->CallFunction(u"f", 1), 1);
+  EXPECT_EQ(engine->ResultNumber(), 10.0);
+
+  // A name that shares the start of the last one is another name.
+  ASSERT_TRUE(RunLua(L(), "function ff(a) return -a end"));
+  ASSERT_EQ(engine->CallFunction(u"ff", 1), 1);
+  EXPECT_EQ(engine->ResultNumber(), -1.0);
+  ASSERT_EQ(engine->CallFunction(fw::Text(u"f\0f", 3), 1), 1);  // "f", as the interpreter takes it
+  EXPECT_EQ(engine->ResultNumber(), 10.0);
+
+  // The global is gone.
+  ASSERT_TRUE(RunLua(L(), "f = nil"));
+  EXPECT_EQ(engine->CallFunction(u"f", 1), 0);
+  EXPECT_EQ(engine->ErrorText(), u"attempt to call a nil value");
+  EXPECT_TRUE(StackIs(L(), {}));
+}
+
+TEST_F(CallTest, MetamethodSetAfterARepeatedCallTakesPart) {
+  ASSERT_TRUE(RunLua(L(), "function f() return 1 end"));
+  ASSERT_EQ(engine->CallFunction(u"f", 1), 1);
+  ASSERT_EQ(engine->CallFunction(u"f", 1), 1);
+  // From now on only the interpreter's own lookup finds the right value: a
+  // raising metamethod is caught, and one that answers is taken.
+  ASSERT_TRUE(RunLua(L(), "rawset(_G, 'f', nil) "
+                          "setmetatable(_G, {__index = function(t, k) error('no global ' .. k, 0) end})"));
+  EXPECT_EQ(engine->CallFunction(u"f", 1), 0);
+  EXPECT_EQ(engine->ErrorCode(), LUA_ERRRUN);
+  EXPECT_EQ(engine->ErrorText(), u"no global f");
+  ASSERT_TRUE(RunLua(L(), "setmetatable(_G, {__index = function(t, k) return function() return 'meta' end end})"));
+  ASSERT_EQ(engine->CallFunction(u"f", 1), 1);
+  EXPECT_EQ(engine->ResultString(), u"meta");
+}
+
+TEST_F(CallTest, StringArgumentsAfterARepeatedCall) {
+  ASSERT_TRUE(RunLua(L(), kDescribe));
+  engine->AddNumberArg(2);
+  ASSERT_EQ(engine->CallFunction(u"describe", 1), 1);
+  ASSERT_EQ(engine->CallFunction(u"describe", 1), 1);
+  engine->AddStringArg(u"x");
+  ASSERT_EQ(engine->CallFunction(u"describe", 1), 1);
+  EXPECT_EQ(engine->ResultString(), u"number:2,string:x");
+}
+
 TEST_F(CallTest, SuccessKeepsTheLastError) {
   ASSERT_TRUE(RunLua(L(), "function f() return 1 end"));
   ASSERT_EQ(engine->CallFunction(u"missing", 0), 0);
