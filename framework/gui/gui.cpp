@@ -27,13 +27,13 @@ void MeasureDesktop() {
   for (int i = 0; i < monitors; ++i) {
     GdkRectangle area;
     gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
-    gdk_rectangle_union(&all, &area, &all);
+    if (i == 0) all = area;
+    else gdk_rectangle_union(&all, &area, &all);
   }
-  if (all.width <= 0 || all.height <= 0) {
+  if (all.width <= 0 || all.height <= 0)
     gdk_window_get_geometry(gdk_get_default_root_window(), nullptr, nullptr, &all.width, &all.height);
-    all.x = all.y = 0;
-  }
-  SetDesktopSize(all.x + all.width, all.y + all.height);
+  // Only the size counts; where the spanning rectangle begins plays no part.
+  SetDesktopSize(all.width, all.height);
 }
 
 GtkWindow* ActiveWindow() {
