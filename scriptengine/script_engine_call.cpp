@@ -17,7 +17,6 @@ struct CallRequest {
   const fw::TObjectList<TScriptArg>* args;
   const std::vector<std::string>* texts;  // the string arguments, in order
   int nargs;
-  int nresults;
 };
 
 // The registry key under which each state keeps the name of the function it
@@ -65,18 +64,18 @@ bool PushRepeatedGlobal(lua_State* L, const fw::Text& name) {
   return true;
 }
 
-// Looks the function up, pushes it and the arguments and calls it. It runs
-// as a protected call of its own, so that an error raised by the lookup (a
+// Looks the function up and pushes it with the arguments. It runs as a
+// protected call of its own, so that an error raised by the lookup (a
 // metamethod of the globals table) or by a push (memory running out) is
-// caught like one raised by the function, with the same status and value.
-// Stack: the request (a light userdata) -> the request, the function's
-// results (the request below them is no result).
-int CallInsideProtection(lua_State* L) {
+// caught and recorded like one raised by the function. The function itself is
+// then called by the engine, not from this frame, so that it runs exactly as
+// on the quick way: with the host as its caller.
+// Stack: the request (a light userdata) -> the function and its arguments.
+int PushCallInsideProtection(lua_State* L) {
   const auto* request = static_cast<const CallRequest*>(lua_touserdata(L, 1));
   // Beyond the room every host function has, this frame asks for its own;
   // the caller has made sure the stack can give it.
-  const int room = std::max(1 + request->nargs, request->nresults);
-  if (room > LUA_MINSTACK - 1) luaL_checkstack(L, room, "script call");
+  if (1 + request->nargs > LUA_MINSTACK - 1) luaL_checkstack(L, 1 + request->nargs, "script call");
   lua_pushstring(L, request->name);
   RememberName(L);
   lua_gettable(L, LUA_GLOBALSINDEX);
@@ -96,11 +95,10 @@ int CallInsideProtection(lua_State* L) {
         break;
     }
   }
-  lua_call(L, request->nargs, request->nresults);
-  return lua_gettop(L) - 1;
+  return 1 + request->nargs;
 }
 
-// The registry key under which each state keeps its CallInsideProtection.
+// The registry key under which each state keeps its PushCallInsideProtection.
 const char callHelperKey = 0;
 
 }  // namespace
@@ -152,8 +150,8 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
     if (arg->kind >= RESULT_NUMBER && arg->kind <= RESULT_BOOL) ++nargs;
   }
 
-  // Room for the helper and its request, and above them for the function
-  // with its arguments and for the results.
+  // Room for the helper and its request, for the function with its
+  // arguments that take their place, and for the results.
   const int64_t room = 2 + std::max<int64_t>(1 + nargs, nresults);
   if (room > LUAI_MAXCSTACK || !lua_checkstack(luaState, static_cast<int>(room))) return RefuseNoStackRoom();
 
@@ -171,13 +169,14 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
     // of their own. The helper is made once per state under protection, so
     // that beyond the stack room asked for above nothing is allocated outside
     // a protected call.
-    status = fw::PushKeptFunction(luaState, &callHelperKey, CallInsideProtection);
+    status = fw::PushKeptFunction(luaState, &callHelperKey, PushCallInsideProtection);
     if (status == 0) {
       const std::string nameBytes = fw::ToBytes(name);
-      CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs), nresults};
+      CallRequest request{nameBytes.c_str(), args.get(), &texts, static_cast<int>(nargs)};
       lua_pushlightuserdata(luaState, &request);
-      status = lua_pcall(luaState, 1, LUA_MULTRET, 0);
+      status = lua_pcall(luaState, 1, static_cast<int>(1 + nargs), 0);
     }
+    if (status == 0) status = lua_pcall(luaState, static_cast<int>(nargs), nresults, 0);
   }
   if (status != 0) {
     SetError(status);

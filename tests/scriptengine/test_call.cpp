@@ -1,6 +1,7 @@
 // Queued arguments, calls of global script functions and the kept result.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -400,3 +401,78 @@ TEST_F(CallTest, MemoryRunningOutWhilePushingIsRecorded) {
 }
 
 }  // namespace
+
+// What one call gave: its result, the kept result, the error record and the
+// stack left behind.
+struct CallOutcome {
+  int32_t returned;
+  int32_t type;
+  double number;
+  int32_t flag;
+  fw::Text text;
+  fw::Text errorText;
+  int32_t errorCode;
+  std::vector<int> stack;
+
+  bool operator==(const CallOutcome&) const = default;
+};
+
+void PrintTo(const CallOutcome& o, std::ostream* out) {
+  *out << "returned " << o.returned << ", type " << o.type << ", number " << o.number << ", flag " << o.flag
+       << ", text \"" << fw::ToUtf8(o.text) << "\", error \"" << fw::ToUtf8(o.errorText) << "\" (" << o.errorCode
+       << "), stack of " << o.stack.size();
+}
+
+struct PathCase {
+  const char* name;
+  const char* body;  // of f, called with the number 1 and true
+  int nresults;
+};
+
+class CallPathTest : public EngineTest, public ::testing::WithParamInterface<PathCase> {
+ protected:
+  // Calls f with the case's body on a fresh engine. A warm engine has just
+  // called f under that name, so that the call is a repeated one.
+  CallOutcome CallOnFreshEngine(bool warm) {
+    auto fresh = std::make_shared<TestEngine>();
+    lua_State* L = fresh->luaState;
+    if (warm) {
+      EXPECT_TRUE(RunLua(L, "function f() end"));
+      EXPECT_EQ(fresh->CallFunction(u"f", 0), 1);
+    }
+    EXPECT_TRUE(RunLua(L, std::string("function f(...) ") + GetParam().body + " end"));
+    fresh->AddNumberArg(1);
+    fresh->AddBoolArg(1);
+    CallOutcome outcome{fresh->CallFunction(u"f", GetParam().nresults),
+                        fresh->ResultType(),
+                        fresh->ResultNumber(),
+                        fresh->ResultBool(),
+                        fresh->ResultString(),
+                        fresh->ErrorText(),
+                        fresh->ErrorCode(),
+                        {}};
+    for (int index = 1; index <= lua_gettop(L); ++index) outcome.stack.push_back(lua_type(L, index));
+    fresh->Stop();
+    return outcome;
+  }
+};
+
+// A repeated call may find its function a quicker way; the function must
+// not be able to tell, nor the caller.
+TEST_P(CallPathTest, RepeatedCallBehavesAsAFirstOne) { EXPECT_EQ(CallOnFreshEngine(false), CallOnFreshEngine(true)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Call, CallPathTest,
+    ::testing::Values(PathCase{"Arguments", "return select('#', ...), ...", LUA_MULTRET},
+                      PathCase{"NothingForAll", "", LUA_MULTRET},
+                      PathCase{"RuntimeError", "error('failed')", 1},
+                      PathCase{"ErrorBlamingTheCaller", "error('failed', 2)", 1},
+                      // The function's caller, as the script sees it.
+                      PathCase{"CallerEnvironment", "return type(getfenv(2))", 1},
+                      // How deep calls may nest below the function.
+                      PathCase{"NestingDepth",
+                               "local depth = 0 "
+                               "local function down() depth = depth + 1 pcall(down) end "
+                               "down() return depth",
+                               1}),
+    kCaseName);
