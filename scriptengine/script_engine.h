@@ -43,8 +43,10 @@ class TScriptEngine : public fw::TObject {
   ~TScriptEngine() override = default;
 
   // The operations, in the order of the method table. A derived type may
-  // replace any of them; the engine calls Start (from the constructor) and
-  // SetError (after a failed interpreter call) through the table.
+  // replace any of them. The engine calls SetError (after a failed
+  // interpreter call) through the table, so a derived type's SetError
+  // receives those calls; the constructor's Start is the engine's own, as the
+  // derived part does not exist yet.
 
   // Closes an open state, opens a fresh one with the base, table, io (with
   // os), string and math libraries; stopped when no state can be opened.
