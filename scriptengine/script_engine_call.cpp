@@ -64,6 +64,28 @@ bool PushRepeatedGlobal(lua_State* L, const fw::Text& name) {
   return true;
 }
 
+// Pushes the queued arguments by their kind, the strings from texts (their
+// 8-bit copies, in order); a record of any other kind is passed over. Only
+// the string pushes allocate. Stack: +1 for each argument.
+void PushArguments(lua_State* L, const fw::TObjectList<TScriptArg>& args, const std::vector<std::string>& texts) {
+  auto text = texts.begin();
+  for (const auto& arg : args) {
+    switch (arg->kind) {
+      case RESULT_NUMBER:
+        lua_pushnumber(L, arg->number);
+        break;
+      case RESULT_STRING:
+        lua_pushstring(L, (text++)->c_str());
+        break;
+      case RESULT_BOOL:
+        lua_pushboolean(L, arg->flag);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 // Looks the function up and pushes it with the arguments. It runs as a
 // protected call of its own, so that an error raised by the lookup (a
 // metamethod of the globals table) or by a push (memory running out) is
@@ -79,22 +101,7 @@ int PushCallInsideProtection(lua_State* L) {
   lua_pushstring(L, request->name);
   RememberName(L);
   lua_gettable(L, LUA_GLOBALSINDEX);
-  auto text = request->texts->begin();
-  for (const auto& arg : *request->args) {
-    switch (arg->kind) {
-      case RESULT_NUMBER:
-        lua_pushnumber(L, arg->number);
-        break;
-      case RESULT_STRING:
-        lua_pushstring(L, (text++)->c_str());
-        break;
-      case RESULT_BOOL:
-        lua_pushboolean(L, arg->flag);
-        break;
-      default:  // not an argument: passed over
-        break;
-    }
-  }
+  PushArguments(L, *request->args, *request->texts);
   return 1 + request->nargs;
 }
 
@@ -157,12 +164,9 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
 
   int status = 0;
   if (texts.empty() && PushRepeatedGlobal(luaState, name)) {
-    // Numbers and booleans are pushed without allocating: nothing before the
+    // No string is queued, so nothing is allocated and nothing before the
     // protected call can raise.
-    for (const auto& arg : *args) {
-      if (arg->kind == RESULT_NUMBER) lua_pushnumber(luaState, arg->number);
-      if (arg->kind == RESULT_BOOL) lua_pushboolean(luaState, arg->flag);
-    }
+    PushArguments(luaState, *args, texts);
     status = lua_pcall(luaState, static_cast<int>(nargs), nresults, 0);
   } else {
     // The lookup and the pushes may raise: they run inside a protected call
