@@ -37,8 +37,9 @@ class TTextFile : public TObject {
  private:
   friend std::shared_ptr<TTextFile> OpenTextFileForReading(const Text& name);
   friend std::shared_ptr<TTextFile> OpenTextFileForWriting(const Text& name);
-  // The file opened with the flags of open(2); none when that fails.
-  static std::shared_ptr<TTextFile> Open(const Text& name, int flags);
+  // The file opened to read or to write; none when it cannot be, without
+  // ever waiting.
+  static std::shared_ptr<TTextFile> Open(const Text& name, bool forWriting);
   explicit TTextFile(int descriptor) : descriptor_(descriptor) {}
 
   // Refills the read buffer; false at the end of the file or on an error.
@@ -53,12 +54,19 @@ class TTextFile : public TObject {
 
 using TextFileRef = std::shared_ptr<TTextFile>;
 
-// Opens an existing file to read it from its start; none when it is missing
-// or cannot be read.
+// Opening never waits, whatever the name stands for.
+
+// Opens an existing file to read it from its start; none when it is missing,
+// cannot be read, or is not a regular file (a named pipe, a terminal or
+// another device, a directory, a socket).
 TextFileRef OpenTextFileForReading(const Text& name);
 
 // Creates the file, or cuts an existing one to empty, to write it; none when
-// that cannot be done (the file is then left as it was).
+// that cannot be done (the file is then left as it was). A named pipe is
+// written only when it has a reader, a character device (a terminal,
+// /dev/null) as it is; neither is cut, and a line that either cannot take at
+// once fails as a write rather than waiting. Anything else (a directory, a
+// block device, a socket) gives none.
 TextFileRef OpenTextFileForWriting(const Text& name);
 
 // The text files module (stands on the core).

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,9 +37,6 @@ class ScratchDirTest : public ::testing::Test {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-
-  // Root reads and writes files whatever their permission bits say.
-  static bool RunningAsRoot() { return geteuid() == 0; }
 
  private:
   std::filesystem::path previous_;

@@ -4,14 +4,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "framework/gui/desktop.h"
+#include "tests/textfile/in_child.h"
 #include "tests/textfile/scratch_dir.h"
 
 namespace {
@@ -99,11 +102,25 @@ TEST_F(WindowRectTest, FileMissingOrUnreadableGivesTheDefault) {
   std::filesystem::create_directory("window.dat");
   EXPECT_EQ(LoadWindowRect(), kDefault);
   std::filesystem::remove("window.dat");
-  if (!RunningAsRoot()) {
+  // Root reads any file: the user who cannot read it is an unprivileged one.
+  const auto loadUnreadable = [] {
     WriteBytes("window.dat", "100\r\n50\r\n800\r\n600\r\n");
-    chmod("window.dat", 0);
+    ASSERT_EQ(chmod("window.dat", 0), 0);
     EXPECT_EQ(LoadWindowRect(), kDefault);
-  }
+  };
+  EXPECT_TRUE(InChild(loadUnreadable, TRunAs::Nobody));
+}
+
+// A named pipe would keep the program from starting, and from ending, if
+// opening it waited for its other end; each call runs held to a deadline.
+TEST_F(WindowRectTest, ANamedPipeGivesTheDefaultAndStaysAPipe) {
+  ASSERT_EQ(mkfifo("window.dat", 0600), 0) << std::strerror(errno);
+  const auto load = [] { EXPECT_EQ(LoadWindowRect(), kDefault); };
+  EXPECT_TRUE(InChild(load));
+  // With no reader there is nothing to write to: the pipe is left alone.
+  const auto save = [] { SaveRect({100, 50, 800, 600}); };
+  EXPECT_TRUE(InChild(save));
+  EXPECT_TRUE(std::filesystem::is_fifo("window.dat"));
 }
 
 TEST_F(WindowRectTest, TheCornerIsHeldAgainstTheDesktopOfTheRun) {
@@ -166,17 +183,20 @@ TEST_F(WindowRectTest, ADirectoryOfThatNameStaysAsItWas) {
 }
 
 TEST_F(WindowRectTest, AReadOnlyFileStaysAsItWas) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root writes read-only files";
-  WriteBytes("window.dat", "1\r\n2\r\n3\r\n4\r\n");
-  chmod("window.dat", 0444);
-  SaveRect({100, 50, 800, 600});
-  EXPECT_EQ(ReadBytes("window.dat"), "1\r\n2\r\n3\r\n4\r\n");
+  // Root writes any file: the user of the read-only file is an unprivileged one.
+  const auto saveOverReadOnly = [] {
+    WriteBytes("window.dat", "1\r\n2\r\n3\r\n4\r\n");
+    ASSERT_EQ(chmod("window.dat", 0444), 0);
+    SaveRect({100, 50, 800, 600});
+    EXPECT_EQ(ReadBytes("window.dat"), "1\r\n2\r\n3\r\n4\r\n");
+  };
+  EXPECT_TRUE(InChild(saveOverReadOnly, TRunAs::Nobody));
 }
 
 TEST_F(WindowRectTest, WritesThatAllFailAreSurvived) {
   std::filesystem::create_symlink("/dev/full", "window.dat");
   SaveRect({100, 50, 800, 600});
-  // Reading the device gives zero bytes only, that is empty lines.
+  // A device is no file to read.
   EXPECT_EQ(LoadWindowRect(), kDefault);
 }
 
