@@ -68,6 +68,8 @@ class TFrameworkServices : public TLoopServices {
 
 }  // namespace
 
+namespace app {
+
 int32_t AppMain() {
   static int32_t ranOnce = 0;
   if (ranOnce) return 0;
@@ -115,3 +117,5 @@ int32_t AppMain() {
 
   RunEventLoop(w);
 }
+
+}  // namespace app

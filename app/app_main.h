@@ -5,4 +5,8 @@
 
 #include <cstdint>
 
+namespace app {
+
 int32_t AppMain();
+
+}  // namespace app

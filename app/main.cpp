@@ -4,5 +4,5 @@
 int main() {
   // Relative file names ("window.dat") lie beside the program.
   fw::EnterProgramDirectory();
-  return AppMain();
+  return app::AppMain();
 }

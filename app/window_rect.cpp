@@ -6,6 +6,7 @@
 #include "framework/textfile/int_text.h"
 #include "framework/textfile/text_file.h"
 
+namespace app {
 namespace {
 
 const fw::Text kWindowFile = u"window.dat";
@@ -47,3 +48,5 @@ void SaveWindowRect(const std::shared_ptr<fw::TGadget>& window) {
   file->WriteLine(fw::IntToText(rect.height));
   file->Close();
 }
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "framework/gui/gadget.h"
 #include "framework/gui/rect.h"
 
+namespace app {
+
 // Reads "window.dat" and checks the values against 0 and the desktop size: an
 // x or y below 0 or beyond the desktop's width or height becomes 0, a width or
 // height of 0 or below becomes 640 or 480. A missing file gives 0, 0, 640, 480.
@@ -17,3 +19,5 @@ fw::TRect LoadWindowRect();
 // Does nothing without a window, and leaves the file as it was when it cannot
 // be opened for writing.
 void SaveWindowRect(const std::shared_ptr<fw::TGadget>& window);
+
+}  // namespace app

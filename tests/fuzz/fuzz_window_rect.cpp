@@ -81,7 +81,7 @@ void CheckLoad() {
   } desktops[] = {{0, 0}, {1920, 1080}, {kMax, kMax}};
   for (const auto& desktop : desktops) {
     fw::SetDesktopSize(desktop.width, desktop.height);
-    const fw::TRect rect = LoadWindowRect();
+    const fw::TRect rect = app::LoadWindowRect();
     if (rect.x < 0 || rect.x > desktop.width) Fail("x outside the desktop");
     if (rect.y < 0 || rect.y > desktop.height) Fail("y outside the desktop");
     if (rect.width <= 0 || rect.height <= 0) Fail("empty size");

@@ -19,6 +19,8 @@
 
 namespace {
 
+using app::LoadWindowRect;
+using app::SaveWindowRect;
 using fw::TRect;
 using namespace std::string_literals;
 
