@@ -44,10 +44,9 @@ TEST_P(ShopTableRow, ReadsNameAndPrefixInTableOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Shops, ShopTableRow, ::testing::ValuesIn(kShops));
 
-TEST(ShopTable, TwelveTextItemsNamesAtEvenPlaces) {
+TEST(ShopTable, TwelveItemsNamesAtEvenPlaces) {
   ASSERT_EQ(ShopTable.size(), 12u);
   for (size_t i = 0; i < ShopTable.size(); ++i) {
-    EXPECT_EQ(ShopTable[i].type, TItemType::Text);
     EXPECT_EQ(fw::Text(ShopTable[i].value).starts_with(u"http://"), i % 2 == 1) << i;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace fw {
 namespace {
 
@@ -14,12 +17,17 @@ struct Tracked : TObject {
 TEST(ObjectList, KeepsOrderAndReleasesOnClear) {
   int alive = 0;
   TObjectList<Tracked> list;
-  for (int i = 0; i < 3; ++i) list.Append(std::make_shared<Tracked>(&alive));
+  std::vector<const Tracked*> appended;
+  for (int i = 0; i < 3; ++i) {
+    auto item = std::make_shared<Tracked>(&alive);
+    appended.push_back(item.get());
+    list.Append(std::move(item));
+  }
   EXPECT_EQ(list.Count(), 3u);
   EXPECT_EQ(alive, 3);
   std::vector<const Tracked*> seen;
   for (const auto& item : list) seen.push_back(item.get());
-  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen, appended);
   list.Clear();
   EXPECT_EQ(list.Count(), 0u);
   EXPECT_EQ(alive, 0);
