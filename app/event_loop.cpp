@@ -25,6 +25,7 @@ void SwitchTab(const TSearchWindow& w) {
 void UpdateStatus(const TSearchWindow& w) {
   const int32_t selected = w.shopTabs->SelectedItem();
   if (!IsShopIndex(selected)) return;
+  // Any state bit reads as loading, not only the loading bit (a hidden view's too).
   w.mainWindow->SetStatusText(w.shopViews[selected]->State() != 0 ? u"Loading..." : u"Done");
 }
 
