@@ -6,7 +6,8 @@
 // The body uses the ordinary EXPECT and ASSERT macros: the child prints their
 // failures as the test would, and reports through its exit status whether
 // there were any. The child ends with _exit, so that nothing of the parent's
-// (its exit handlers, the leak check at exit, buffered output) runs twice.
+// (its exit handlers, buffered output) runs twice; under the sanitizers it
+// checks for leaks itself first.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +18,18 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SCOUTMERE_CHILD_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCOUTMERE_CHILD_LEAK_CHECK 1
+#endif
+#endif
+#ifdef SCOUTMERE_CHILD_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -124,6 +137,13 @@ inline ::testing::AssertionResult InChild(const std::function<void()>& body,
       }
     }
     body();
+#ifdef SCOUTMERE_CHILD_LEAK_CHECK
+    // _exit skips the leak check at exit, so what the body left is checked
+    // here; the tracer it uses needs the process traceable, which giving up
+    // root turned off.
+    prctl(PR_SET_DUMPABLE, 1);
+    if (__lsan_do_recoverable_leak_check() != 0) ADD_FAILURE() << "the child leaked memory";
+#endif
     std::fflush(nullptr);
     _exit(::testing::Test::HasFailure() ? kBodyFailed : 0);
   }
