@@ -32,6 +32,7 @@ int OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
 // Stack: +1 (coroutine).
 int LuaOpenBase(lua_State* L) {
   CallOpener(L, luaopen_base, "");
+  DefineRequire(L);
   PushLibrary(L, LUA_COLIBNAME);
   return 0;
 }
