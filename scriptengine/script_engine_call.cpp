@@ -82,24 +82,27 @@ int LookUpInsideProtection(lua_State* L) {
   return 1;
 }
 
-// Pushes the values by their kind; a record of any other kind is passed
-// over. Only string pushes allocate. Stack: +1 for each value pushed.
-void PushValues(lua_State* L, const ArgumentValues& values) {
-  for (const ArgumentValue& value : values) {
-    switch (value.kind) {
-      case RESULT_NUMBER:
-        lua_pushnumber(L, value.number);
-        break;
-      case RESULT_STRING:
-        lua_pushstring(L, value.text.c_str());
-        break;
-      case RESULT_BOOL:
-        lua_pushboolean(L, value.flag);
-        break;
-      default:
-        break;
-    }
+// Pushes one value by its kind; a value of any other kind is passed over.
+// Only a string push allocates. Stack: +1, or 0 for another kind.
+void PushValue(lua_State* L, int32_t kind, double number, int32_t flag, const char* text) {
+  switch (kind) {
+    case RESULT_NUMBER:
+      lua_pushnumber(L, number);
+      break;
+    case RESULT_STRING:
+      lua_pushstring(L, text);
+      break;
+    case RESULT_BOOL:
+      lua_pushboolean(L, flag);
+      break;
+    default:
+      break;
   }
+}
+
+// Stack: +1 for each value of a kind that is pushed.
+void PushValues(lua_State* L, const ArgumentValues& values) {
+  for (const ArgumentValue& value : values) PushValue(L, value.kind, value.number, value.flag, value.text.c_str());
 }
 
 // What PushInsideProtection pushes.
@@ -175,8 +178,11 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
 
   CallScope scope(*this);
   lua_State* const L = luaState;
-  // The helper and its request, and the function that takes their place.
-  if (!MakeRoom(3, 0)) return 0;
+  // Room for the lookup's helper and its request, then, above the function
+  // that takes their place, for the pushing helper and its request, for the
+  // arguments now queued and for the results.
+  const int64_t queued = static_cast<int64_t>(args->Count());
+  if (!MakeRoom(3 + std::max<int64_t>(queued, nresults), 0)) return 0;
   int status = 0;
   if (!PushRepeatedGlobal(L, name)) {
     status = fw::PushKeptFunction(L, &lookUpKey, LookUpInsideProtection);
@@ -193,33 +199,36 @@ int32_t TScriptEngine::CallFunction(const fw::Text& name, int32_t nresults) {
   }
 
   // The arguments as the list now stands.
-  ArgumentValues values;
-  values.reserve(args->Count());
   int64_t count = 0;
   bool anyText = false;
   for (const auto& arg : *args) {
-    values.push_back({arg->kind, arg->number, arg->flag, {}});
-    if (arg->kind == RESULT_STRING) {
-      values.back().text = fw::ToBytes(arg->text);
-      anyText = true;
-    }
+    if (arg->kind == RESULT_STRING) anyText = true;
     if (arg->kind >= RESULT_NUMBER && arg->kind <= RESULT_BOOL) ++count;
   }
 
-  // Room, above the function, for the helper and its request, for the
-  // arguments and for the results. With the function alone on the stack
-  // the room is there unless memory runs out, which MakeRoom records.
-  const int64_t room = 2 + std::max<int64_t>(count, nresults);
-  if (room + 1 > LUAI_MAXCSTACK) {
-    lua_pop(L, 1);
-    return RefuseNoStackRoom();
+  // The lookup queued more: room for those as well. With the function
+  // alone on the stack the room is there unless memory runs out, which
+  // MakeRoom records.
+  if (count > queued) {
+    const int64_t room = 2 + std::max<int64_t>(count, nresults);
+    if (room + 1 > LUAI_MAXCSTACK) {
+      lua_pop(L, 1);
+      return RefuseNoStackRoom();
+    }
+    if (!MakeRoom(room, 1)) return 0;
   }
-  if (!MakeRoom(room, 1)) return 0;
   const int nargs = static_cast<int>(count);
   if (!anyText) {
-    // Numbers and booleans allocate nothing: nothing can raise or run.
-    PushValues(L, values);
+    // Numbers and booleans allocate nothing: nothing can raise or run, so
+    // the list cannot change under the walk.
+    for (const auto& arg : *args) PushValue(L, arg->kind, arg->number, arg->flag, nullptr);
   } else {
+    ArgumentValues values;
+    values.reserve(args->Count());
+    for (const auto& arg : *args) {
+      values.push_back({arg->kind, arg->number, arg->flag, {}});
+      if (arg->kind == RESULT_STRING) values.back().text = fw::ToBytes(arg->text);
+    }
     status = fw::PushKeptFunction(L, &pushKey, PushInsideProtection);
     if (status == 0) {
       PushRequest request{&values, nargs};
