@@ -67,6 +67,8 @@ void TScriptEngine::Start() {
   if (status == 0) status = lua_pcall(state, 0, kLibraryValues, 0);
   if (status != 0) {
     // Half open: closed again, the engine stays stopped and records nothing.
+    lua_settop(state, 0);
+    fw::LuaDropFileFinalizer(state);
     lua_close(state);
     return;
   }

@@ -102,6 +102,10 @@ int PushKeptFunction(lua_State* L, const void* key, lua_CFunction function);
 //   string +1: the string table
 //   math   +1: the math table
 int LuaOpenBase(lua_State* L);
+// Before a state whose libraries failed to open is closed: keeps the io
+// library's handles for the standard streams from closing those streams when
+// they are collected. Allocates nothing. Stack: 0.
+void LuaDropFileFinalizer(lua_State* L);
 // Defines Lua 5.0's require and an empty global _LOADED. Stack: 0.
 void DefineRequire(lua_State* L);
 int LuaOpenTable(lua_State* L);
