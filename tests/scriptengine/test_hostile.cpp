@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -193,10 +190,8 @@ TEST_F(HostileTest, FinalizersThatRaiseWhileAnErrorIsRecorded) {
 // lua_dofile writes a number message to stderr as the interpreter writes
 // numbers, and the record takes a number on top the same way.
 TEST_F(HostileTest, NumberMessagesOfAFile) {
-  char folder[] = "/tmp/scoutmere-hostile-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/number.lua";
-  std::ofstream(path) << "error(1/3, 0)\n";
+  const ScratchFolder scratch;
+  const std::string path = scratch.Write("number.lua", "error(1/3, 0)\n");
   lua_pushnumber(L(), 0.1);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(engine->RunFile(fw::FromBytes(path)), 0);
@@ -204,7 +199,6 @@ TEST_F(HostileTest, NumberMessagesOfAFile) {
   EXPECT_EQ(engine->ErrorCode(), LUA_ERRRUN);
   EXPECT_EQ(engine->ErrorText(), u"0.1");
   EXPECT_TRUE(StackIs(L(), {}));
-  std::filesystem::remove_all(folder);
 }
 
 // Memory refused at each allocation in turn, from the first on, until the
@@ -240,13 +234,13 @@ TEST_P(MemoryTest, EveryAllocationCountFailsCleanly) {
   EXPECT_GT(grants, 0);
 }
 
+// A script file for the whole run, removed at its end.
 const std::string& ScriptFile() {
-  static const std::string path = [] {
-    const std::string name = "/tmp/scoutmere-memory-" + std::to_string(getpid()) + ".lua";
-    std::ofstream(name) << "#!/usr/bin/env lua\nlocal t = {}\nfor i = 1, 50 do t[i] = 'item ' .. i end\n"
-                           "return table.concat(t, ',')\n";
-    return name;
-  }();
+  static const ScratchFolder folder;
+  static const std::string path =
+      folder.Write("memory.lua",
+                   "#!/usr/bin/env lua\nlocal t = {}\nfor i = 1, 50 do t[i] = 'item ' .. i end\n"
+                   "return table.concat(t, ',')\n");
   return path;
 }
 
@@ -347,23 +341,13 @@ class LifecycleFromInsideTest
     : public HostileTest,
       public ::testing::WithParamInterface<std::tuple<LifecycleCase, EntryCase>> {
  protected:
-  void SetUp() override {
-    HostileTest::SetUp();
-    char pattern[] = "/tmp/scoutmere-lifecycle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    HostileTest::TearDown();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
+  ScratchFolder scratch;
 };
 
 TEST_P(LifecycleFromInsideTest, EngineGoesOnAndTheCallReportsIt) {
   const auto& [lifecycle, entry] = GetParam();
   const std::string script = std::string("assert(lifecycle('") + lifecycle.what + "') == 'still running') mark()";
-  std::ofstream(folder / "script.lua") << script;
+  const std::string path = scratch.Write("script.lua", script);
   const int open = fw::OpenLuaStates();
   const bool drop = std::string(lifecycle.what) == "drop";
   lua_State* state = engine->luaState;
@@ -373,7 +357,7 @@ TEST_P(LifecycleFromInsideTest, EngineGoesOnAndTheCallReportsIt) {
     engine.reset();
   }
 
-  const int32_t result = entry.enter(*current, (folder / "script.lua").string() + "\n" + script);
+  const int32_t result = entry.enter(*current, path + "\n" + script);
 
   EXPECT_TRUE(ranToTheEnd);
   if (drop) {

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/scriptengine/engine_fixture.h"
@@ -18,21 +16,10 @@ class Lua50Test : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/scoutmere-lua50-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(folder.empty());
   }
 
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = folder / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
+  std::string Write(const std::string& name, const std::string& content) { return scratch.Write(name, content); }
 
   // Runs source as a loaded script; gives "" or the error text.
   std::string RunScript(const std::string& source) {
@@ -40,7 +27,8 @@ class Lua50Test : public EngineTest {
     return "";
   }
 
-  std::filesystem::path folder;
+  ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path();
 };
 
 struct HashLineCase {

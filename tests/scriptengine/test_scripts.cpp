@@ -2,10 +2,7 @@
 // error record and where a script file's failure message goes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,20 +30,12 @@ class ScriptsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/scoutmere-scripts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(folder.empty());
   }
 
   // Writes a script file into the test's folder and gives its path.
   fw::Text WriteFile(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return fw::FromBytes(path.string());
+    return fw::FromBytes(scratch.Write(name, content));
   }
 
   // Runs a file with the standard error stream captured into stderrText.
@@ -57,7 +46,8 @@ class ScriptsTest : public EngineTest {
     return result;
   }
 
-  std::filesystem::path folder;
+  ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path();
   std::string stderrText;
 };
 
