@@ -19,7 +19,7 @@
 #include "framework/gui/window.h"
 #include "framework/runtime/module.h"
 #include "framework/textfile/text_file.h"
-#include "scriptengine/script_engine.h"
+#include "scriptengine/init_script_engine.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The engine's module and its construction.
 #include "scriptengine/script_engine.h"
+#include "scriptengine/init_script_engine.h"
 
 #include "framework/runtime/module.h"
 

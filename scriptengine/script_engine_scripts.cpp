@@ -64,18 +64,21 @@ bool TakeKeptChunk(lua_State* L) {
 }  // namespace
 
 // Stack: +1 (the compiled chunk) on success; emptied by SetError on failure;
-// untouched when refused.
+// untouched when refused. What earlier operations left goes when it stands in
+// the way of the room needed.
 int32_t TScriptEngine::LoadScript(const fw::Text& script) {
   scriptText.clear();
   if (started == 0) return RefuseNotStarted();
+  CallScope scope(*this);
   // The protected call's two values; the chunk takes their place.
-  if (!lua_checkstack(luaState, 2)) return RefuseNoStackRoom();
+  if (!MakeRoom(2, 0)) return 0;
 
   // The buffer keeps every code unit; as a C string it ends at the first
   // zero byte, which makes it the chunk name the interpreter wants.
   const std::string buffer = fw::ToBytes(script);
   CompileRequest request{buffer.data(), buffer.size(), buffer.c_str(), 0};
   const int status = lua_cpcall(luaState, CompileAndKeep, &request);
+  if (!scope.StateKept()) return RefuseStateChanged();
   if (status != 0) {
     SetError(request.status != 0 ? request.status : status);
     return 0;
@@ -86,7 +89,8 @@ int32_t TScriptEngine::LoadScript(const fw::Text& script) {
 }
 
 // Stack: -1 (the chunk, called) on success; emptied by SetError on failure;
-// untouched when refused.
+// untouched when refused. What earlier operations left goes when it stands in
+// the way of the room needed.
 int32_t TScriptEngine::Run() {
   if (started == 0) return RefuseNotStarted();
   if (scriptText.empty()) {
@@ -94,14 +98,16 @@ int32_t TScriptEngine::Run() {
     errorCode = 0;
     return 0;
   }
+  CallScope scope(*this);
   // Looking at the kept chunk takes two positions for a moment.
-  if (!lua_checkstack(luaState, 2)) return RefuseNoStackRoom();
+  if (!MakeRoom(2, 1)) return 0;
   if (!TakeKeptChunk(luaState)) {
     errorText = u"ScriptEngine: The loaded script is no longer on the stack";
     errorCode = 0;
     return 0;
   }
   const int status = lua_pcall(luaState, 0, 0, 0);
+  if (!scope.StateKept()) return RefuseStateChanged();
   if (status != 0) {
     SetError(status);
     return 0;
@@ -111,21 +117,18 @@ int32_t TScriptEngine::Run() {
 
 // Stack: + the file's results on success; emptied by SetError on failure
 // (the message has gone to _ALERT or stderr already); untouched when refused.
+// What earlier operations left goes when it stands in the way of the room.
 int32_t TScriptEngine::RunFile(const fw::Text& path) {
   if (started == 0) return RefuseNotStarted();
-  if (!lua_checkstack(luaState, fw::kLuaDoFileStack)) return RefuseNoStackRoom();
+  CallScope scope(*this);
+  if (!MakeRoom(fw::kLuaDoFileStack, 0)) return 0;
 
   const std::string pathBytes = fw::ToBytes(path);
   const int status = lua_dofile(luaState, pathBytes.c_str());
+  if (!scope.StateKept()) return RefuseStateChanged();
   if (status != 0) {
     SetError(status);
     return 0;
   }
   return 1;
-}
-
-int32_t TScriptEngine::RefuseNoStackRoom() {
-  errorText = u"ScriptEngine: Not enough stack space";
-  errorCode = 0;
-  return 0;
 }

@@ -1,5 +1,6 @@
-// lua_dofile of Lua 5.0: load a script file (source or precompiled), run it
-// keeping all its results, and report a failure's message itself, to a
+// Script files as Lua 5.0 reads them: loading a file (source or precompiled,
+// a first line that begins with "#" skipped), and lua_dofile, which runs it
+// keeping all its results and reports a failure's message itself, to a
 // global _ALERT function or to the standard error stream.
 #include <cerrno>
 #include <cstdio>
@@ -28,19 +29,84 @@ const char* ReadPiece(lua_State*, void* data, size_t* size) {
   return *size > 0 ? source->buffer : nullptr;
 }
 
+// Reads past a first line that begins with "#", up to its line feed, which
+// stays so that the lines after it keep their numbers.
+void SkipHashLine(FILE* file) {
+  int c = std::getc(file);
+  if (c == '#') {
+    do c = std::getc(file);
+    while (c != EOF && c != '\n');
+  }
+  if (c != EOF) std::ungetc(c, file);
+}
+
 // Stack: +1 (the message).
 int CannotRead(lua_State* L, const char* path, int error) {
   lua_pushfstring(L, "cannot read %s: %s", path, std::strerror(error));
   return kLua50ErrFile;
 }
 
-// Loads the file as a chunk named after it ("@path"; the interpreter tells a
-// precompiled chunk from source text by its first byte).
+// The request of a protected load.
+struct LoadRequest {
+  const char* path;
+  int status;
+};
+
+// Runs as a protected call. Stack: the request -> the chunk or the message.
+int LoadInsideProtection(lua_State* L) {
+  auto* request = static_cast<LoadRequest*>(lua_touserdata(L, 1));
+  request->status = LuaLoadFile(L, request->path);
+  return 1;
+}
+
+// Runs as a protected call. Stack: the message -> nothing.
+int Alert(lua_State* L) {
+  lua_getglobal(L, "_ALERT");
+  if (lua_isfunction(L, -1)) {
+    lua_insert(L, 1);
+    lua_call(L, 1, 0);
+  } else {
+    WriteMessageToStderr(L, 1);
+  }
+  return 0;
+}
+
+// The registry keys under which each state keeps the two functions above.
+char loadKey;
+char alertKey;
+
+// Hands the message on top to the global _ALERT when that is a function, and
+// otherwise writes it to the standard error stream. _ALERT is called under
+// protection: when it fails too, both messages go to the standard error
+// stream. Nothing is allocated outside a protected call.
+// Stack: -1 (the message).
+void ReportFailure(lua_State* L) {
+  int status = PushKeptFunction(L, &alertKey, Alert);
+  if (status == 0) {
+    lua_pushvalue(L, -2);
+    status = LuaPcall(L, 1, 0, 0);
+  }
+  if (status != 0) {
+    WriteMessageToStderr(L, -2);
+    WriteMessageToStderr(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
 // Stack: +1 (the chunk, or the message on failure).
-int LoadFile(lua_State* L, const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return CannotRead(L, path, errno);
-  lua_pushfstring(L, "@%s", path);
+int LuaLoadFile(lua_State* L, const char* filename) {
+  FILE* file = std::fopen(filename, "rb");
+  if (file == nullptr) return CannotRead(L, filename, errno);
+  SkipHashLine(file);
+  if (std::ferror(file)) {
+    const int error = errno;
+    std::fclose(file);
+    return CannotRead(L, filename, error);
+  }
+  lua_pushfstring(L, "@%s", filename);
   FileSource source;
   source.file = file;
   source.readFailed = false;
@@ -50,60 +116,28 @@ int LoadFile(lua_State* L, const char* path) {
   lua_remove(L, -2);
   if (source.readFailed) {
     lua_pop(L, 1);
-    return CannotRead(L, path, source.readError);
+    return CannotRead(L, filename, source.readError);
   }
-  return LuaStatus50(status);
+  return LuaStatusOf(L, status);
 }
 
-// Writes the value at index as a message line on the standard error stream.
 // Stack: 0.
-void WriteToStderr(lua_State* L, int index) {
-  const char* message = lua_tostring(L, index);
+void WriteMessageToStderr(lua_State* L, int index) {
+  char number[kLuaNumberTextSize];
+  const char* message = LuaTextOf(L, index, number);
   std::fprintf(stderr, "%s\n", message != nullptr ? message : "(error object is not a string)");
 }
-
-// Hands the message to the global _ALERT when that is a function, and
-// otherwise writes it to the standard error stream.
-// Stack: the message -> nothing (run as a protected call of its own).
-int Alert(lua_State* L) {
-  lua_getglobal(L, "_ALERT");
-  if (lua_isfunction(L, -1)) {
-    lua_insert(L, 1);
-    lua_call(L, 1, 0);
-  } else {
-    WriteToStderr(L, 1);
-  }
-  return 0;
-}
-
-// The registry key under which each state keeps its Alert function.
-char alertKey;
-
-// Reports a failure's message. _ALERT is called under protection: when it
-// fails too, both messages go to the standard error stream. Alert is a kept
-// function, so that reporting a failure (even one for want of memory)
-// allocates nothing outside a protected call.
-// Stack: -1 (the message).
-void ReportFailure(lua_State* L) {
-  int status = PushKeptFunction(L, &alertKey, Alert);
-  if (status == 0) {
-    lua_pushvalue(L, -2);
-    status = LuaPcall(L, 1, 0, 0);
-  }
-  if (status != 0) {
-    WriteToStderr(L, -2);
-    WriteToStderr(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-}
-
-}  // namespace
 
 // Stack: + the chunk's results on success, 0 on failure. Needs
 // kLuaDoFileStack free positions.
 int LuaDoFile(lua_State* L, const char* filename) {
-  int status = LoadFile(L, filename);
+  LoadRequest request{filename, 0};
+  int status = PushKeptFunction(L, &loadKey, LoadInsideProtection);
+  if (status == 0) {
+    lua_pushlightuserdata(L, &request);
+    status = LuaPcall(L, 1, 1, 0);
+    if (status == 0) status = request.status;
+  }
   if (status == 0) status = LuaPcall(L, 0, LUA_MULTRET, 0);
   if (status != 0) ReportFailure(L);
   return status;

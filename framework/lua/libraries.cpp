@@ -1,6 +1,8 @@
 // Lua 5.0's five library openers. Lua 5.1 opens a library only through a
 // call; each opener here makes that call, drops what 5.1 returns, and pushes
 // what Lua 5.0's opener leaves on the stack instead.
+#include <cstring>
+
 #include "framework/lua/binding.h"
 
 namespace fw {
@@ -32,6 +34,7 @@ int OpenLibrary(lua_State* L, lua_CFunction opener, const char* name) {
 // Stack: +1 (coroutine).
 int LuaOpenBase(lua_State* L) {
   CallOpener(L, luaopen_base, "");
+  DefineRequire(L);
   PushLibrary(L, LUA_COLIBNAME);
   return 0;
 }
@@ -55,5 +58,29 @@ int LuaOpenString(lua_State* L) { return OpenLibrary(L, luaopen_string, LUA_STRL
 
 // Stack: +1 (math).
 int LuaOpenMath(lua_State* L) { return OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME); }
+
+// A file handle that the io library made for a standard stream but could not
+// yet give its own close function (memory ran out in between) closes with
+// the general one: collected, it would close the process's stream. Taking
+// the handles' finalizer away keeps every standard stream open. Only reads
+// and clears existing fields, so nothing is allocated.
+// Stack: 0.
+void LuaDropFileFinalizer(lua_State* L) {
+  lua_pushnil(L);
+  while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+    const bool handles = lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), LUA_FILEHANDLE) == 0 &&
+                         lua_istable(L, -1);
+    if (handles) {
+      lua_getfield(L, -1, "__gc");
+      const bool present = !lua_isnil(L, -1);
+      lua_pop(L, 1);
+      if (present) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "__gc");
+      }
+    }
+    lua_pop(L, 1);
+  }
+}
 
 }  // namespace fw

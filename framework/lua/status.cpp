@@ -23,19 +23,21 @@ int LuaStatus50(int status51) {
 }
 
 int LuaPcall(lua_State* L, int nargs, int nresults, int errfunc) {
-  return LuaStatus50(lua_pcall(L, nargs, nresults, errfunc));
+  return LuaStatusOf(L, lua_pcall(L, nargs, nresults, errfunc));
 }
 
 int LuaCpcall(lua_State* L, lua_CFunction func, void* ud) {
-  return LuaStatus50(lua_cpcall(L, func, ud));
+  return LuaStatusOf(L, lua_cpcall(L, func, ud));
 }
 
+// A first line that begins with "#" is skipped up to its line feed, which
+// stays, so that the lines after it keep their numbers.
 int LuaLoadBuffer(lua_State* L, const char* buffer, size_t size, const char* name) {
-  return LuaStatus50(luaL_loadbuffer(L, buffer, size, name));
-}
-
-int LuaLoadFile(lua_State* L, const char* filename) {
-  return LuaStatus50(luaL_loadfile(L, filename));
+  size_t skip = 0;
+  if (size > 0 && buffer[0] == '#') {
+    while (skip < size && buffer[skip] != '\n') ++skip;
+  }
+  return LuaStatusOf(L, luaL_loadbuffer(L, buffer + skip, size - skip, name));
 }
 
 }  // namespace fw

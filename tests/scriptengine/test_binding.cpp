@@ -62,7 +62,9 @@ TEST_F(BindingTest, OnlyTheFiveLibrariesAreOpen) {
                      "assert(type(table.insert) == 'function' and type(os.time) == 'function')\n"
                      "assert(type(io.write) == 'function' and type(string.format) == 'function')\n"
                      "assert(type(math.floor) == 'function')\n"
-                     "assert(debug == nil and package == nil and require == nil and loadlib == nil)"));
+                     "assert(debug == nil and package == nil and loadlib == nil)\n"
+                     // Lua 5.0's base library has require, with its table of loaded packages.
+                     "assert(type(require) == 'function' and type(_LOADED) == 'table' and next(_LOADED) == nil)"));
   EXPECT_TRUE(StackIs(L, {}));
 }
 

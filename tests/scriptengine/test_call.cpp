@@ -346,16 +346,22 @@ TEST_F(CallTest, ManyResultsGetTheirRoom) {
   EXPECT_EQ(engine->ResultType(), RESULT_NONE);
 }
 
-TEST_F(CallTest, ValuesLeftBehindNeverOverflowTheStack) {
-  ASSERT_TRUE(RunLua(L(), "function two() return 1, nil end"));
-  int calls = 0;
-  while (calls < 10000 && engine->CallFunction(u"two", 2) == 1) ++calls;
-  // Far more than the 20 guaranteed slots were used, then room ran out.
-  EXPECT_GT(calls, 1000);
-  ASSERT_LT(calls, 10000);
-  EXPECT_EQ(engine->ErrorText(), u"ScriptEngine: Not enough stack space");
-  EXPECT_EQ(engine->ErrorCode(), 0);
-  EXPECT_EQ(lua_gettop(L()), 7 + 2 * calls);  // the refused call pushed nothing
+// Values that earlier calls left are emptied out of the way once they fill
+// the stack, and calls go on.
+TEST_F(CallTest, ValuesLeftBehindAreEmptiedWhenTheyFillTheStack) {
+  ASSERT_TRUE(RunLua(L(), "function two() return 1, nil end function many() return unpack({}, 1, 7990) end"));
+  for (int call = 0; call < 10000; ++call) {
+    ASSERT_EQ(engine->CallFunction(u"two", 2), 1) << "call " << call << ": " << fw::ToUtf8(engine->ErrorText());
+    ASSERT_LE(lua_gettop(L()), LUAI_MAXCSTACK);
+  }
+  // One call that leaves nearly all that a frame may hold, then another.
+  engine->Reset();
+  ASSERT_EQ(engine->CallFunction(u"many", LUA_MULTRET), 1) << fw::ToUtf8(engine->ErrorText());
+  engine->AddStringArg(u"after");
+  ASSERT_TRUE(RunLua(L(), kDescribe));
+  ASSERT_EQ(engine->CallFunction(u"describe", 1), 1) << fw::ToUtf8(engine->ErrorText());
+  EXPECT_EQ(engine->ResultString(), u"string:after");
+  EXPECT_EQ(engine->ErrorText(), u"");
 }
 
 struct RefusalCase {

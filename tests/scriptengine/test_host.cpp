@@ -297,10 +297,9 @@ TEST_F(HostTest, RegistrationReplacesAGlobalOfTheSameName) {
 }
 
 TEST_F(HostTest, NameEndsAtAZeroCodeUnit) {
-  engine->RegisterFunction(One, u"ab\0cd"s);
-  lua_getglobal(L(), "ab");
-  EXPECT_EQ(lua_tocfunction(L(), -1), One);
-  lua_pop(L(), 1);
+  engine->RegisterFunction(Two, u"ab\0cd"s);
+  ASSERT_EQ(engine->CallFunction(u"ab", 1), 1) << fw::ToUtf8(engine->ErrorText());
+  EXPECT_EQ(engine->ResultNumber(), 2);
 }
 
 TEST_F(HostTest, RegistrationIsGoneAfterStopAndStart) {
@@ -328,15 +327,14 @@ TEST_F(HostTest, RegistrationErrorIsRecorded) {
   lua_pop(L(), 1);
 }
 
-TEST_F(HostTest, RegistrationWithoutStackRoomRegistersNothing) {
+// Values left behind that fill the stack are emptied out of the way.
+TEST_F(HostTest, RegistrationOnAFullStackEmptiesItAndGoesOn) {
   while (lua_checkstack(L(), 1)) lua_pushnil(L());
-  const int top = lua_gettop(L());
   engine->RegisterFunction(One, u"one");
-  EXPECT_EQ(engine->ErrorText(), u"ScriptEngine: Not enough stack space");
-  EXPECT_EQ(engine->ErrorCode(), 0);
-  EXPECT_EQ(lua_gettop(L()), top);
-  lua_settop(L(), 0);
-  EXPECT_EQ(Global(L(), "one"), "nil");
+  EXPECT_EQ(engine->ErrorText(), u"");
+  EXPECT_TRUE(StackIs(L(), {}));
+  ASSERT_EQ(engine->CallFunction(u"one", 1), 1);
+  EXPECT_EQ(engine->ResultNumber(), 1);
 }
 
 // A coroutine runs on a state of its own; the engine is found all the same.

@@ -2,10 +2,7 @@
 // error record and where a script file's failure message goes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +16,6 @@ using namespace std::string_literals;
 constexpr char16_t kNotStarted[] = u"ScriptEngine: Engine is not started";
 constexpr char16_t kNoText[] = u"ScriptEngine: No script text to execute";
 constexpr char16_t kNotOnStack[] = u"ScriptEngine: The loaded script is no longer on the stack";
-constexpr char16_t kNoRoom[] = u"ScriptEngine: Not enough stack space";
 
 // The global name as a string, or "(not a string)". Stack: 0.
 std::string GlobalString(lua_State* L, const char* name) {
@@ -30,29 +26,16 @@ std::string GlobalString(lua_State* L, const char* name) {
   return text;
 }
 
-// Fills the stack until it can take no more. Stack: + nearly 8000 nils.
-void FillStack(lua_State* L) {
-  while (lua_checkstack(L, 1)) lua_pushnil(L);
-}
-
 class ScriptsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/scoutmere-scripts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(folder.empty());
   }
 
   // Writes a script file into the test's folder and gives its path.
   fw::Text WriteFile(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return fw::FromBytes(path.string());
+    return fw::FromBytes(scratch.Write(name, content));
   }
 
   // Runs a file with the standard error stream captured into stderrText.
@@ -63,7 +46,8 @@ class ScriptsTest : public EngineTest {
     return result;
   }
 
-  std::filesystem::path folder;
+  ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path();
   std::string stderrText;
 };
 
@@ -362,27 +346,33 @@ TEST_F(ScriptsTest, RaisingAlertWritesBothMessagesAndKeepsTheStatus) {
   EXPECT_EQ(stderrText, "boom\nno globals\n");
 }
 
-// Each operation asks for its room first and, without it, refuses with the
-// stack as it was.
-TEST_F(ScriptsTest, FullStackIsRefusedWithoutTouchingIt) {
-  ASSERT_EQ(engine->LoadScript(u"ran = true"), 1);
-  const fw::Text path = WriteFile("ok.lua", "ran = true");
-  FillStack(L());
-  const int top = lua_gettop(L());
-  const std::vector<std::function<int32_t()>> operations = {
-      [&] { return engine->Run(); },
-      [&] { return engine->RunFile(path); },
-      [&] { return engine->LoadScript(u"ran = true"); },
+// Values left behind that fill the stack are emptied out of the way, as
+// SetError empties the stack, and the operation goes on; Run keeps its chunk.
+TEST_F(ScriptsTest, FullStackIsEmptiedAndTheOperationGoesOn) {
+  const fw::Text path = WriteFile("ok.lua", "ran = (ran or 0) + 1");
+  struct Operation {
+    const char* name;
+    std::function<int32_t()> run;
+    std::vector<int> left;
   };
-  for (size_t i = 0; i < operations.size(); ++i) {
-    engine->errorText = u"";
-    EXPECT_EQ(operations[i](), 0) << "operation " << i;
-    EXPECT_EQ(engine->ErrorText(), kNoRoom) << "operation " << i;
-    EXPECT_EQ(engine->ErrorCode(), 0) << "operation " << i;
-    EXPECT_EQ(lua_gettop(L()), top) << "operation " << i;
+  const std::vector<Operation> operations = {
+      {"LoadScript", [&] { return engine->LoadScript(u"ran = (ran or 0) + 1"); }, {LUA_TFUNCTION}},
+      {"RunFile", [&] { return engine->RunFile(path); }, {}},
+      {"Run", [&] { return engine->Run(); }, {}},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    ASSERT_EQ(engine->LoadScript(u"ran = (ran or 0) + 1"), 1);
+    lua_State* state = L();
+    const int chunk = lua_gettop(state);
+    while (lua_checkstack(state, 2)) lua_pushnil(state);
+    lua_pushvalue(state, chunk);  // the chunk back on top, for Run
+    EXPECT_EQ(operation.run(), 1) << fw::ToUtf8(engine->ErrorText());
+    EXPECT_TRUE(StackIs(state, operation.left));
+    lua_settop(state, 0);
   }
-  lua_settop(L(), 0);
-  EXPECT_EQ(GlobalString(L(), "ran"), "(not a string)");
+  EXPECT_EQ(GlobalString(L(), "ran"), "2");
+  EXPECT_EQ(engine->ErrorText(), u"");
 }
 
 // Memory running out while compiling is reported with code 4, not a crash.
