@@ -188,7 +188,10 @@ void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height)
 bool TWindow::TakeOuter() {
   GdkWindow* window = gtk_widget_get_window(Widget());
   if (!window || !configured_) return false;
-  const TRect frame = FrameExtents(window);
+  TRect frame = FrameExtents(window);
+  // Before the window is first shown GDK knows no frame and gives a
+  // rectangle smaller than the window: the window's own is the outer one.
+  if (frame.width < lastWidth_ || frame.height < lastHeight_) frame = {lastX_, lastY_, lastWidth_, lastHeight_};
   if (!frameMatched_ && (frame.width > lastWidth_ || frame.height > lastHeight_)) MatchFrame();
   const GdkWindowState state = gdk_window_get_state(window);
   lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
