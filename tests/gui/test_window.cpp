@@ -176,27 +176,22 @@ TEST_F(WindowTest, WindowsOpenAtExactlyTheirRectangleSmallOnesIncluded) {
   }
 }
 
-// What the page in a view measures of its own size, asked of the web
-// process: an answer shows that process alive and drawing the view.
+// What a page in a view measures of its own size, in the web process: an
+// answer shows that process alive and drawing the view. The page answers in
+// its title, so that no script runs in this process (JavaScriptCore, which is
+// not built with the sanitizers, trips them here).
 struct PageSize {
-  bool answered = false;
   int32_t width = -1, height = -1;
 };
 
-void AskPageSize(const TWebView& view, PageSize& size) {
-  webkit_web_view_evaluate_javascript(
-      WEBKIT_WEB_VIEW(view.Widget()), "innerWidth + ' ' + innerHeight", -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* asked = static_cast<PageSize*>(data);
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-          gchar* text = jsc_value_to_string(value);
-          if (std::sscanf(text, "%d %d", &asked->width, &asked->height) != 2) asked->width = asked->height = -1;
-          g_free(text);
-          g_object_unref(value);
-        }
-        asked->answered = true;
-      },
-      &size);
+bool AnswerPageSize(const TWebView& view, PageSize& size) {
+  const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view.Widget()));
+  return title && std::sscanf(title, "page %d %d", &size.width, &size.height) == 2;
+}
+
+void AskPageSize(const TWebView& view) {
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view.Widget()),
+                            "<script>document.title = 'page ' + innerWidth + ' ' + innerHeight</script>", nullptr);
 }
 
 TEST_F(WindowTest, SizesBeyondTheToolkitAreShownAsLargeAsItCanAndHeldAsGiven) {
@@ -211,8 +206,8 @@ TEST_F(WindowTest, SizesBeyondTheToolkitAreShownAsLargeAsItCanAndHeldAsGiven) {
     const TRect shown{rect.x, rect.y, std::min(rect.width, kToolkitMax), std::min(rect.height, kToolkitMax)};
     ASSERT_TRUE(WaitFor([&] { return OuterOnScreen(l.Top()) == shown; }));
     PageSize page;
-    AskPageSize(*l.view, page);
-    ASSERT_TRUE(WaitFor([&] { return page.answered; }, 30));
+    AskPageSize(*l.view);
+    ASSERT_TRUE(WaitFor([&] { return AnswerPageSize(*l.view, page); }, 30));
     EXPECT_GT(page.width, 0);
     EXPECT_LE(page.width, kToolkitMax);
     EXPECT_GT(page.height, 0);
