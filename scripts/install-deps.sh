@@ -17,6 +17,7 @@ packages=(
   python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
   xdotool x11-utils imagemagick fonts-dejavu-core
   glib-networking libwebkit2gtk-4.1-0
+  openbox
 )
 
 missing=()

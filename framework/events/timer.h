@@ -16,7 +16,7 @@ class TTimer : public TObject {
 
  private:
   friend std::shared_ptr<TTimer> CreateTimer(double rate, ObjectRef eventObject);
-  static int OnTick(void* self);
+  struct Source;
 
   int32_t ticks_ = 0;
   ObjectRef eventObject_;  // goes with every tick as the event's extra object

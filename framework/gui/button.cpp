@@ -2,22 +2,18 @@
 
 #include <gtk/gtk.h>
 
-#include "framework/events/event_queue.h"
-#include "framework/gui/place_box.h"
+#include "framework/gui/gtk/place_box.h"
 #include "framework/gui/window.h"
 
 namespace fw {
 
+struct TButton::Signals {
+  static void OnClicked(GtkButton*, TButton* self) { self->PostAction(0); }
+};
+
 TButton::TButton(const Text& text, TWidgetGadget* parent, const TRect& rect)
     : TWidgetGadget(DropThemeMinimumHeight(gtk_button_new_with_label(ToUtf8(text).c_str())), parent, rect) {
-  g_signal_connect(Widget(), "clicked", G_CALLBACK(OnClicked), this);
-}
-
-void TButton::OnClicked(void*, TButton* self) {
-  TEvent event;
-  event.id = kGadgetAction;
-  event.source = self->Self();
-  PostEvent(std::move(event));
+  g_signal_connect(Widget(), "clicked", G_CALLBACK(Signals::OnClicked), this);
 }
 
 std::shared_ptr<TButton> CreateButton(const Text& text, int32_t x, int32_t y, int32_t width, int32_t height,

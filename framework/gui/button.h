@@ -14,7 +14,7 @@ class TButton : public TWidgetGadget {
   friend std::shared_ptr<TButton> CreateButton(const Text&, int32_t, int32_t, int32_t, int32_t,
                                                const GadgetRef&, uint32_t);
   TButton(const Text& text, TWidgetGadget* parent, const TRect& rect);
-  static void OnClicked(void*, TButton* self);
+  struct Signals;
 };
 
 std::shared_ptr<TButton> CreateButton(const Text& text, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -7,7 +7,7 @@
 
 #include "framework/events/event_queue.h"
 #include "framework/gui/desktop.h"
-#include "framework/gui/toplevel_focus.h"
+#include "framework/gui/gtk/toplevel_focus.h"
 #include "framework/runtime/module.h"
 
 namespace fw {

@@ -7,6 +7,17 @@
 
 namespace fw {
 
+struct TMenuItem::Signals {
+  static void OnActivate(GtkMenuItem* item, TMenuItem* self) {
+    // An item that opens a menu brings no action of its own.
+    if (gtk_menu_item_get_submenu(item)) return;
+    TEvent event;
+    event.id = kMenuAction;
+    event.data = self->tag_;
+    PostEvent(std::move(event));
+  }
+};
+
 TMenuParent::~TMenuParent() = default;
 
 TMenuBar::TMenuBar(GtkWidget* menuBar) : menuBar_(GTK_WIDGET(g_object_ref(menuBar))) {}
@@ -17,7 +28,7 @@ void TMenuBar::Refresh() { gtk_widget_show_all(menuBar_); }
 TMenuItem::TMenuItem(const Text& text, int32_t tag)
     : item_(GTK_WIDGET(g_object_ref_sink(gtk_menu_item_new_with_mnemonic(MnemonicToGtk(ToUtf8(text)).c_str())))),
       tag_(tag) {
-  g_signal_connect(item_, "activate", G_CALLBACK(OnActivate), this);
+  g_signal_connect(item_, "activate", G_CALLBACK(Signals::OnActivate), this);
 }
 
 TMenuItem::~TMenuItem() {
@@ -32,15 +43,6 @@ GtkWidget* TMenuItem::Shell() {
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(item_), menu);
   }
   return menu;
-}
-
-void TMenuItem::OnActivate(GtkWidget* item, TMenuItem* self) {
-  // An item that opens a menu brings no action of its own.
-  if (gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) return;
-  TEvent event;
-  event.id = kMenuAction;
-  event.data = self->tag_;
-  PostEvent(std::move(event));
 }
 
 std::shared_ptr<TGadget> CreateMenuItem(const Text& text, int32_t tag, const GadgetRef& parent) {

@@ -46,7 +46,7 @@ class TMenuItem : public TMenuParent {
 
  private:
   GtkWidget* Shell() override;
-  static void OnActivate(GtkWidget* item, TMenuItem* self);
+  struct Signals;
 
   GtkWidget* item_;
   int32_t tag_;

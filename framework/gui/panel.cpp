@@ -1,6 +1,6 @@
 #include "framework/gui/panel.h"
 
-#include "framework/gui/place_box.h"
+#include "framework/gui/gtk/place_box.h"
 
 namespace fw {
 

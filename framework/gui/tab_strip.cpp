@@ -4,14 +4,23 @@
 
 #include <algorithm>
 
-#include "framework/events/event_queue.h"
+#include "framework/gui/toolkit_bounds.h"
 
 namespace fw {
 
+struct TTabStrip::Signals {
+  static void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, TTabStrip* self) {
+    if (!self->adding_) self->PostAction(static_cast<int32_t>(page));
+  }
+  static void OnAllocated(GtkWidget*, GdkRectangle*, TTabStrip* self) {
+    if (self->TakePageArea()) self->ClientResized();
+  }
+};
+
 TTabStrip::TTabStrip(TWidgetGadget* parent, const TRect& rect) : TWidgetGadget(gtk_notebook_new(), parent, rect) {
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(Widget()), TRUE);
-  g_signal_connect(Widget(), "switch-page", G_CALLBACK(OnSwitchPage), this);
-  g_signal_connect_after(Widget(), "size-allocate", G_CALLBACK(OnAllocated), this);
+  g_signal_connect(Widget(), "switch-page", G_CALLBACK(Signals::OnSwitchPage), this);
+  g_signal_connect_after(Widget(), "size-allocate", G_CALLBACK(Signals::OnAllocated), this);
 }
 
 void TTabStrip::ClientOrigin(int32_t& x, int32_t& y) const {
@@ -48,8 +57,8 @@ void TTabStrip::AddTab(const Text& text) {
   gtk_widget_get_preferred_size(notebook, &minimum, nullptr);
   GtkAllocation place;
   gtk_widget_get_allocation(notebook, &place);
-  place.width = std::max(Rect().width, minimum.width);
-  place.height = std::max(Rect().height, minimum.height);
+  place.width = ToolkitBound(std::max(Rect().width, minimum.width));
+  place.height = ToolkitBound(std::max(Rect().height, minimum.height));
   gtk_widget_size_allocate(notebook, &place);
   if (TakePageArea()) ClientResized();
 }
@@ -70,19 +79,6 @@ bool TTabStrip::TakePageArea() {
   chromeWidth_ = chromeWidth;
   chromeHeight_ = chromeHeight;
   return true;
-}
-
-void TTabStrip::OnSwitchPage(void*, void*, unsigned page, TTabStrip* self) {
-  if (self->adding_) return;
-  TEvent event;
-  event.id = kGadgetAction;
-  event.source = self->Self();
-  event.data = static_cast<int32_t>(page);
-  PostEvent(std::move(event));
-}
-
-void TTabStrip::OnAllocated(void*, void*, TTabStrip* self) {
-  if (self->TakePageArea()) self->ClientResized();
 }
 
 std::shared_ptr<TTabStrip> CreateTabStrip(int32_t x, int32_t y, int32_t width, int32_t height,

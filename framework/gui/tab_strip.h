@@ -25,8 +25,7 @@ class TTabStrip : public TWidgetGadget {
                                                    uint32_t);
   TTabStrip(TWidgetGadget* parent, const TRect& rect);
   bool TakePageArea();
-  static void OnSwitchPage(void*, void*, unsigned, TTabStrip* self);
-  static void OnAllocated(void*, void*, TTabStrip* self);
+  struct Signals;
 
   bool adding_ = false;
   // The page area's place in the strip, and what the strip takes around it.

@@ -2,15 +2,18 @@
 
 #include <gtk/gtk.h>
 
-#include "framework/events/event_queue.h"
-#include "framework/gui/place_box.h"
+#include "framework/gui/gtk/place_box.h"
 
 namespace fw {
+
+struct TTextField::Signals {
+  static void OnChanged(GtkEditable*, TTextField* self) { self->PostAction(0); }
+};
 
 TTextField::TTextField(TWidgetGadget* parent, const TRect& rect, uint32_t style)
     : TWidgetGadget(DropThemeMinimumHeight(gtk_entry_new()), parent, rect) {
   gtk_entry_set_visibility(GTK_ENTRY(Widget()), (style & kTextFieldPassword) == 0);
-  g_signal_connect(Widget(), "changed", G_CALLBACK(OnChanged), this);
+  g_signal_connect(Widget(), "changed", G_CALLBACK(Signals::OnChanged), this);
 }
 
 Text TTextField::GetText() const { return FromUtf8(gtk_entry_get_text(GTK_ENTRY(Widget()))); }
@@ -20,14 +23,6 @@ void TTextField::SetText(const Text& text) { gtk_entry_set_text(GTK_ENTRY(Widget
 void TTextField::Activate() {
   gtk_widget_grab_focus(Widget());
   gtk_editable_select_region(GTK_EDITABLE(Widget()), 0, -1);
-}
-
-void TTextField::OnChanged(void*, TTextField* self) {
-  TEvent event;
-  event.id = kGadgetAction;
-  event.source = self->Self();
-  event.data = 0;
-  PostEvent(std::move(event));
 }
 
 std::shared_ptr<TTextField> CreateTextField(int32_t x, int32_t y, int32_t width, int32_t height,

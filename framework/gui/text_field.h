@@ -19,7 +19,7 @@ class TTextField : public TWidgetGadget {
   friend std::shared_ptr<TTextField> CreateTextField(int32_t, int32_t, int32_t, int32_t, const GadgetRef&,
                                                      uint32_t);
   TTextField(TWidgetGadget* parent, const TRect& rect, uint32_t style);
-  static void OnChanged(void*, TTextField* self);
+  struct Signals;
 };
 
 std::shared_ptr<TTextField> CreateTextField(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -2,7 +2,8 @@
 
 #include <gtk/gtk.h>
 
-#include "framework/gui/place_box.h"
+#include "framework/events/event_queue.h"
+#include "framework/gui/gtk/place_box.h"
 
 namespace fw {
 
@@ -29,6 +30,14 @@ TWidgetGadget::~TWidgetGadget() {
 void TWidgetGadget::Adopt(const std::shared_ptr<TWidgetGadget>& self) {
   self->self_ = self;
   if (self->parent_) self->parent_->children_.push_back(self);
+}
+
+void TWidgetGadget::PostAction(int32_t data) {
+  TEvent event;
+  event.id = kGadgetAction;
+  event.source = Self();
+  event.data = data;
+  PostEvent(std::move(event));
 }
 
 GtkWidget* TWidgetGadget::ContainerForChildren() const {

@@ -64,6 +64,8 @@ class TWidgetGadget : public TGadget {
   // Re-places every child by its anchoring after the client area changed.
   void ClientResized();
   ObjectRef Self() const { return self_.lock(); }
+  // Posts the gadget's "GadgetAction" with `data`, the gadget its source.
+  void PostAction(int32_t data);
 
  private:
   void Place(const TRect& rect);

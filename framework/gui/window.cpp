@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "framework/events/event_queue.h"
-#include "framework/gui/place_box.h"
-#include "framework/gui/toplevel_focus.h"
+#include "framework/gui/gtk/place_box.h"
+#include "framework/gui/gtk/toplevel_focus.h"
+#include "framework/gui/toolkit_bounds.h"
 
 namespace fw {
 namespace {
@@ -25,7 +26,44 @@ GtkWidget* AddShown(GtkWidget* root, GtkWidget* child, bool shown) {
   return child;
 }
 
+// The window manager's frame round `window` and the window in it.
+TRect FrameExtents(GdkWindow* window) {
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  return {frame.x, frame.y, frame.width, frame.height};
+}
+
 }  // namespace
+
+struct TWindow::Signals {
+  static void OnRootResized(void* self, int32_t width, int32_t height) {
+    static_cast<TWindow*>(self)->RootResized(width, height);
+  }
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* configure, TWindow* self) {
+    self->TakeConfigure(configure->x, configure->y, configure->width, configure->height);
+    return FALSE;
+  }
+  // The window manager sets the frame's extents when it has drawn the frame,
+  // which may be after it reported the window's new place and size.
+  static gboolean OnProperty(GtkWidget*, GdkEventProperty* property, TWindow* self) {
+    if (property->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS") && self->TakeOuter())
+      self->PostTaken();
+    return FALSE;
+  }
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, TWindow* self) {
+    self->Post(kWindowClose, 0, 0);
+    return TRUE;  // the application decides; the window stays
+  }
+  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* key, TWindow* self) {
+    const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter ||
+                       key->keyval == GDK_KEY_ISO_Enter;
+    if (!enter || !self->okButton_ || !gtk_widget_is_sensitive(self->okButton_)) return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focus && gtk_widget_get_ancestor(focus, WEBKIT_TYPE_WEB_VIEW)) return FALSE;
+    gtk_button_clicked(GTK_BUTTON(self->okButton_));
+    return TRUE;
+  }
+};
 
 TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
     : TWidgetGadget(window, nullptr, rect),
@@ -37,28 +75,34 @@ TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
       menuBar_(std::make_shared<TMenuBar>(menuBarWidget_)),
       innerWidth_(rect.width),
       innerHeight_(rect.height),
-      outer_{rect, rect} {
+      outer_{rect, rect},
+      beforeLastTake_{rect, rect} {
   GtkWindow* w = GTK_WINDOW(window);
   gtk_window_set_decorated(w, (style & kWindowTitleBar) != 0);
   gtk_window_set_resizable(w, (style & kWindowResizable) != 0);
   gtk_container_add(GTK_CONTAINER(window), root_);
   gtk_widget_show(root_);
-  SetPlaceBoxResized(root_, &TWindow::OnRootResized, this);
+  SetPlaceBoxResized(root_, Signals::OnRootResized, this);
   LayOut(innerWidth_, innerHeight_);
 
   // No frame is known yet, so the window's own size is the outer size;
-  // OnConfigure makes room for a frame once the window manager adds one.
-  gtk_window_set_default_size(w, std::max(rect.width, 1), std::max(rect.height, 1));
-  gtk_window_move(w, rect.x, rect.y);
+  // MatchFrame makes room for a frame once the window manager adds one.
+  gtk_window_set_default_size(w, ToolkitBound(std::max(rect.width, 1)), ToolkitBound(std::max(rect.height, 1)));
+  gtk_window_move(w, ToolkitBound(rect.x), ToolkitBound(rect.y));
 
-  gtk_widget_add_events(window, GDK_STRUCTURE_MASK | GDK_KEY_PRESS_MASK);
-  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
-  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  gtk_widget_add_events(window, GDK_STRUCTURE_MASK | GDK_KEY_PRESS_MASK | GDK_PROPERTY_CHANGE_MASK);
+  g_signal_connect(window, "configure-event", G_CALLBACK(Signals::OnConfigure), this);
+  g_signal_connect(window, "property-notify-event", G_CALLBACK(Signals::OnProperty), this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(Signals::OnDelete), this);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(Signals::OnKeyPress), this);
   FocusWhenMapped(window);
 }
 
 TWindow::~TWindow() {
+  // The root box outlives the window while GTK holds it; it must not call
+  // back into a window that is gone. (The window's signal handlers go by
+  // their data in ~TWidgetGadget.)
+  SetPlaceBoxResized(root_, nullptr, nullptr);
   if (okButton_) g_object_remove_weak_pointer(G_OBJECT(okButton_), reinterpret_cast<gpointer*>(&okButton_));
 }
 
@@ -75,12 +119,11 @@ void TWindow::LayOut(int32_t width, int32_t height) {
   MoveInPlaceBox(root_, statusBar_, {0, height - statusHeight, width, statusHeight});
 }
 
-void TWindow::OnRootResized(void* data, int32_t width, int32_t height) {
-  auto* self = static_cast<TWindow*>(data);
-  self->innerWidth_ = width;
-  self->innerHeight_ = height;
-  self->LayOut(width, height);
-  self->ClientResized();
+void TWindow::RootResized(int32_t width, int32_t height) {
+  innerWidth_ = width;
+  innerHeight_ = height;
+  LayOut(width, height);
+  ClientResized();
 }
 
 void TWindow::RefreshMenuBar() {
@@ -133,58 +176,53 @@ void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height)
   lastHeight_ = height;
   if (!moved && !sized) return;
 
-  GdkRectangle frame;
-  gdk_window_get_frame_extents(window, &frame);
+  lastReport_.moved = moved;
+  lastReport_.sized = sized;
+  beforeLastTake_ = outer_;
+  TakeOuter();
+  PostTaken();
+}
+
+// Takes the outer rectangle for the last move or size change, as the system
+// reports it now; true when the held rectangle changed.
+bool TWindow::TakeOuter() {
+  GdkWindow* window = gtk_widget_get_window(Widget());
+  if (!window || !configured_) return false;
+  TRect frame = FrameExtents(window);
+  // Before the window is first shown GDK knows no frame and gives a
+  // rectangle smaller than the window: the window's own is the outer one.
+  if (frame.width < lastWidth_ || frame.height < lastHeight_) frame = {lastX_, lastY_, lastWidth_, lastHeight_};
+  if (!frameMatched_ && (frame.width > lastWidth_ || frame.height > lastHeight_)) MatchFrame();
   const GdkWindowState state = gdk_window_get_state(window);
-  TWindowReport report;
-  report.moved = moved;
-  report.sized = sized;
-  report.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-  report.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-  report.outer = {frame.x, frame.y, frame.width, frame.height};
-  if (!frameMatched_ && (frame.width > width || frame.height > height)) MatchFrame();
-  outer_.Take(report);
+  lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  lastReport_.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  lastReport_.outer = frame;
+  const TRect before = outer_.held;
+  outer_ = beforeLastTake_;
+  outer_.Take(lastReport_);
   HoldRect(outer_.held);
+  return outer_.held != before;
+}
+
+void TWindow::PostTaken() {
   const TRect held = outer_.held;
-  if (moved) Post(kWindowMove, held.x, held.y);
-  if (sized) Post(kWindowSize, held.width, held.height);
+  if (lastReport_.moved) Post(kWindowMove, held.x, held.y);
+  if (lastReport_.sized) Post(kWindowSize, held.width, held.height);
 }
 
 // A window manager's frame came round the window: shrink the window by the
-// frame, once, so that the outer rectangle is the one it was created with.
+// frame, once, so that the outer rectangle is the one it was created with
+// (as far as the toolkit can show it).
 void TWindow::MatchFrame() {
   frameMatched_ = true;
   GdkWindow* window = gtk_widget_get_window(Widget());
-  GdkRectangle frame;
-  gdk_window_get_frame_extents(window, &frame);
+  const TRect frame = FrameExtents(window);
   const int32_t extraWidth = frame.width - gdk_window_get_width(window);
   const int32_t extraHeight = frame.height - gdk_window_get_height(window);
   const TRect created = Rect();
-  gtk_window_resize(GTK_WINDOW(Widget()), std::max(created.width - extraWidth, 1),
-                    std::max(created.height - extraHeight, 1));
-  gtk_window_move(GTK_WINDOW(Widget()), created.x, created.y);
-}
-
-int TWindow::OnConfigure(GtkWidget*, void* event, TWindow* self) {
-  const auto* configure = static_cast<GdkEventConfigure*>(event);
-  self->TakeConfigure(configure->x, configure->y, configure->width, configure->height);
-  return FALSE;
-}
-
-int TWindow::OnDelete(GtkWidget*, void*, TWindow* self) {
-  self->Post(kWindowClose, 0, 0);
-  return TRUE;  // the application decides; the window stays
-}
-
-int TWindow::OnKeyPress(GtkWidget* widget, void* event, TWindow* self) {
-  const auto* key = static_cast<GdkEventKey*>(event);
-  const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter ||
-                     key->keyval == GDK_KEY_ISO_Enter;
-  if (!enter || !self->okButton_ || !gtk_widget_is_sensitive(self->okButton_)) return FALSE;
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
-  if (focus && gtk_widget_get_ancestor(focus, WEBKIT_TYPE_WEB_VIEW)) return FALSE;
-  gtk_button_clicked(GTK_BUTTON(self->okButton_));
-  return TRUE;
+  gtk_window_resize(GTK_WINDOW(Widget()), std::max(ToolkitBound(created.width) - extraWidth, 1),
+                    std::max(ToolkitBound(created.height) - extraHeight, 1));
+  gtk_window_move(GTK_WINDOW(Widget()), ToolkitBound(created.x), ToolkitBound(created.y));
 }
 
 std::shared_ptr<TWindow> CreateWindow(const Text& title, int32_t x, int32_t y, int32_t width,

@@ -2,9 +2,13 @@
 // rectangle is its outer rectangle in screen coordinates (the window
 // manager's frame included where there is one): the one it was created with,
 // then what the system reports, taken when the window moves (unless it is
-// maximized) and when its size changes (unless it is left minimized). Moves
+// maximized) and when its size changes (unless it is left minimized), and
+// taken again when the window manager's frame around it changes afterwards
+// (as it does on a maximize), so that it is the frame as it stands. Moves
 // and size changes are posted as "WindowMove" and "WindowSize" events as
-// well; closing the window posts "WindowClose" and leaves it open.
+// well; closing the window posts "WindowClose" and leaves it open. A window
+// larger than the toolkit can show is shown at the largest size it can, and
+// holds the size it was given.
 #pragma once
 
 #include <cstdint>
@@ -55,14 +59,13 @@ class TWindow : public TWidgetGadget {
   GtkWidget* ChildBox() const override { return client_; }
   int32_t BarsHeight() const;
   void LayOut(int32_t width, int32_t height);
+  void RootResized(int32_t width, int32_t height);
   void TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height);
+  bool TakeOuter();
   void MatchFrame();
   void Post(int32_t id, int32_t x, int32_t y);
-
-  static void OnRootResized(void* self, int32_t width, int32_t height);
-  static int OnConfigure(GtkWidget*, void* event, TWindow* self);
-  static int OnDelete(GtkWidget*, void*, TWindow* self);
-  static int OnKeyPress(GtkWidget*, void* event, TWindow* self);
+  void PostTaken();
+  struct Signals;
 
   GtkWidget* root_;
   GtkWidget* menuBarWidget_;
@@ -79,6 +82,10 @@ class TWindow : public TWidgetGadget {
   bool configured_ = false;
   int32_t lastX_ = 0, lastY_ = 0, lastWidth_ = 0, lastHeight_ = 0;
   THeldRect outer_;
+  // What the last move or size change found, and the held rectangle before
+  // it took anything, so that it can be taken again with the frame settled.
+  TWindowReport lastReport_;
+  THeldRect beforeLastTake_;
   bool frameMatched_ = false;
 };
 

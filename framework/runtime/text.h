@@ -23,6 +23,9 @@ Text FromBytes(std::string_view bytes);
 // pointer gives the empty text.
 Text FromCString(const char* bytes);
 
+// Appends the UTF-8 bytes of the character `c` (below 0x110000) to `out`.
+void AppendUtf8(std::string& out, char32_t c);
+
 // 8-bit text to UTF-8 for a toolkit that speaks UTF-8: each byte is read as
 // the character of the same value (Latin-1).
 std::string BytesToUtf8(std::string_view bytes);

@@ -2,8 +2,11 @@
 // every resize, the held outer rectangle, and the window's events.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "framework/events/event_queue.h"
 #include "framework/gui/button.h"
@@ -11,6 +14,7 @@
 #include "framework/gui/panel.h"
 #include "framework/gui/tab_strip.h"
 #include "framework/gui/text_field.h"
+#include "framework/gui/toolkit_bounds.h"
 #include "framework/gui/web_view.h"
 #include "framework/gui/window.h"
 #include "gui_test_support.h"
@@ -169,6 +173,55 @@ TEST_F(WindowTest, WindowsOpenAtExactlyTheirRectangleSmallOnesIncluded) {
     guitest::Settle();
     EXPECT_EQ(OuterOnScreen(l.Top()), rect);
     EXPECT_EQ(l.window->Rect(), rect);
+  }
+}
+
+// What a page in a view measures of its own size, in the web process: an
+// answer shows that process alive and drawing the view. The page answers in
+// its title, so that no script runs in this process (JavaScriptCore, which is
+// not built with the sanitizers, trips them here).
+struct PageSize {
+  int32_t width = -1, height = -1;
+};
+
+bool AnswerPageSize(const TWebView& view, PageSize& size) {
+  const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view.Widget()));
+  return title && std::sscanf(title, "page %d %d", &size.width, &size.height) == 2;
+}
+
+void AskPageSize(const TWebView& view) {
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view.Widget()),
+                            "<script>document.title = 'page ' + innerWidth + ' ' + innerHeight</script>", nullptr);
+}
+
+TEST_F(WindowTest, SizesBeyondTheToolkitAreShownAsLargeAsItCanAndHeldAsGiven) {
+  constexpr int32_t kHuge = 2147483647;
+  for (const TRect rect : {TRect{0, 0, kHuge, 480}, TRect{0, 0, 640, kHuge}, TRect{10, 20, kHuge, kHuge},
+                           TRect{0, 0, 40000, 480}}) {
+    SCOPED_TRACE(testing::Message() << rect.x << "," << rect.y << " " << rect.width << " x " << rect.height);
+    Layout l(rect);
+    ASSERT_TRUE(WaitFor([&] {
+      return gtk_widget_get_mapped(l.Top()) && l.view->Address() == "about:blank" && l.view->State() == 0;
+    }, 30));
+    const TRect shown{rect.x, rect.y, std::min(rect.width, kToolkitMax), std::min(rect.height, kToolkitMax)};
+    ASSERT_TRUE(WaitFor([&] { return OuterOnScreen(l.Top()) == shown; }));
+    PageSize page;
+    AskPageSize(*l.view);
+    ASSERT_TRUE(WaitFor([&] { return AnswerPageSize(*l.view, page); }, 30));
+    EXPECT_GT(page.width, 0);
+    EXPECT_LE(page.width, kToolkitMax);
+    EXPECT_GT(page.height, 0);
+    EXPECT_LE(int64_t{page.width} * page.height, kToolkitMaxArea);
+    guitest::Settle();
+    EXPECT_EQ(l.window->Rect(), rect);
+    // The gadgets are laid out in what the toolkit shows, the top row where
+    // the framework holds it.
+    EXPECT_EQ(l.button->Rect(), (TRect{l.window->ClientWidth() - 144, 4, 140, 24}));
+    EXPECT_EQ(Placed(l.button->Widget(), l.Top()).x, l.button->Rect().x);
+    EXPECT_EQ(Placed(l.field->Widget(), l.Top()).width, l.field->Rect().width);
+    // A move is taken, and the size stays as given.
+    gtk_window_move(GTK_WINDOW(l.Top()), 30, 40);
+    ASSERT_TRUE(WaitFor([&] { return l.window->Rect() == TRect{30, 40, rect.width, rect.height}; }));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "framework/gui/anchoring.h"
 #include "framework/gui/held_rect.h"
 #include "framework/gui/mnemonic.h"
+#include "framework/gui/toolkit_bounds.h"
 #include "framework/gui/web_address.h"
 
 namespace fw {
@@ -93,6 +94,33 @@ TEST(HeldRect, MinimizedSizeChangeTakesAllFourOfTheLastTaken) {
   rect.Take({true, false, true, false, {0, 0, 1280, 1024}});
   rect.Take({false, true, false, true, {0, 1000, 160, 24}});
   EXPECT_EQ(rect.held, (TRect{30, 40, 800, 600}));
+}
+
+TEST(HeldRect, AWindowShownAsLargeAsTheToolkitCanKeepsTheSizeItWasGiven) {
+  const TRect given{0, 0, 2147483647, 40000};
+  THeldRect rect{given, given};
+  rect.Take({true, true, false, false, {0, 0, 32767, 32767}});  // what the toolkit shows of it
+  EXPECT_EQ(rect.held, given);
+  rect.Take({true, false, false, false, {30, 40, 32767, 32767}});
+  EXPECT_EQ(rect.held, (TRect{30, 40, 2147483647, 40000}));
+  rect.Take({false, true, false, true, {0, 1000, 160, 24}});  // minimized, then restored
+  rect.Take({false, true, false, false, {30, 40, 32767, 32767}});
+  EXPECT_EQ(rect.held, (TRect{30, 40, 2147483647, 40000}));
+  rect.Take({false, true, false, false, {30, 40, 800, 32767}});  // made narrower by the user
+  EXPECT_EQ(rect.held, (TRect{30, 40, 800, 40000}));
+  rect.Take({false, true, false, false, {30, 40, 800, 600}});
+  EXPECT_EQ(rect.held, (TRect{30, 40, 800, 600}));
+}
+
+TEST(ToolkitBound, SizesAndCoordinatesStayWithinSixteenBits) {
+  const struct {
+    int64_t value;
+    int32_t bounded;
+  } cases[] = {
+      {0, 0}, {640, 640}, {32767, 32767}, {32768, 32767}, {2147483647, 32767},
+      {int64_t{2147483647} + 2147483647, 32767}, {-1, -1}, {-32768, -32768}, {-2147483647 - 1, -32768},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToolkitBound(c.value), c.bounded) << c.value;
 }
 
 TEST(Mnemonic, AmpersandBecomesUnderscore) {

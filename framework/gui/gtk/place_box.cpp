@@ -1,7 +1,9 @@
-#include "framework/gui/place_box.h"
+#include "framework/gui/gtk/place_box.h"
 
 #include <algorithm>
 #include <vector>
+
+#include "framework/gui/toolkit_bounds.h"
 
 namespace {
 
@@ -66,11 +68,17 @@ void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
     if (!gtk_widget_get_visible(child.widget)) continue;
     GtkRequisition minimum;
     gtk_widget_get_preferred_size(child.widget, &minimum, nullptr);
+    // A rectangle beyond what the toolkit takes is given only as far as it
+    // can show it.
     GtkAllocation place;
-    place.x = allocation->x + child.rect.x;
-    place.y = allocation->y + child.rect.y;
-    place.width = std::max(std::max(child.rect.width, 0), minimum.width);
-    place.height = std::max(std::max(child.rect.height, 0), minimum.height);
+    place.x = fw::ToolkitBound(int64_t{allocation->x} + child.rect.x);
+    place.y = fw::ToolkitBound(int64_t{allocation->y} + child.rect.y);
+    place.width = fw::ToolkitBound(std::max(std::max(child.rect.width, 0), minimum.width));
+    place.height = fw::ToolkitBound(std::max(std::max(child.rect.height, 0), minimum.height));
+    // Too large an area to draw on is cut at the bottom (what shows of a
+    // window lies at its top left).
+    if (int64_t{place.width} * place.height > fw::kToolkitMaxArea)
+      place.height = static_cast<int>(fw::kToolkitMaxArea / place.width);
     gtk_widget_size_allocate(child.widget, &place);
   }
 }
@@ -79,7 +87,8 @@ gboolean Draw(GtkWidget* widget, cairo_t* cr) {
   for (const Child& child : *FW_PLACE_BOX(widget)->children) {
     if (!HasArea(child.rect)) continue;
     cairo_save(cr);
-    cairo_rectangle(cr, child.rect.x, child.rect.y, child.rect.width, child.rect.height);
+    cairo_rectangle(cr, fw::ToolkitBound(child.rect.x), fw::ToolkitBound(child.rect.y),
+                    fw::ToolkitBound(child.rect.width), fw::ToolkitBound(child.rect.height));
     cairo_clip(cr);
     gtk_container_propagate_draw(GTK_CONTAINER(widget), child.widget, cr);
     cairo_restore(cr);

@@ -3,7 +3,10 @@
 // child's minimum size leaks up to the window: a window takes exactly the
 // rectangle it is given. A child whose width or height is zero or less is
 // placed with a size of zero and not drawn; one smaller than its minimum is
-// given its minimum and drawn clipped to its rectangle.
+// given its minimum and drawn clipped to its rectangle. The box keeps each
+// child's rectangle as given and hands GTK only as much of it as the toolkit
+// takes (toolkit_bounds.h): a child's allocation stays within 16 bits, and
+// one of too large an area is cut at the bottom.
 #pragma once
 
 #include <gtk/gtk.h>

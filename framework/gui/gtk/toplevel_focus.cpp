@@ -1,4 +1,4 @@
-#include "framework/gui/toplevel_focus.h"
+#include "framework/gui/gtk/toplevel_focus.h"
 
 namespace fw {
 namespace {
