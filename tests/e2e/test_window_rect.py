@@ -1,10 +1,18 @@
 """window.dat as the window is used: the window opens at the rectangle the
 file holds (after its checks against the desktop), and both ways out, "Exit"
 and closing the window, write back the window's outer rectangle as the X
-server has it as four decimal lines ended by CR LF."""
+server has it (a window manager's frame included) as four decimal lines
+ended by CR LF: after a move and a resize, run after run without drift,
+maximized (the frame as it stands) and minimized (the rectangle it had).
 
-from program_test import main
-from window_file import WindowFileTest, file_bytes, read_window_file
+CTest runs this file twice: bare, and under openbox
+(SCOUTMERE_E2E_WINDOW_MANAGER)."""
+
+import unittest
+
+from desktop import SCREEN
+from program_test import ProgramTest, main
+from window_file import EXITS, WindowFileTest, file_bytes, read_window_file
 
 
 class WindowRectTest(WindowFileTest):
@@ -34,6 +42,51 @@ class WindowRectTest(WindowFileTest):
                 self.move_and_resize(window, moved)
                 self.end(program, window, how)
                 self.assertEqual(read_window_file(program.folder), file_bytes(moved))
+
+    def test_three_runs_in_a_row_keep_the_rectangle(self):
+        rect = (140, 90, 720, 540)
+        saved = file_bytes(rect)
+        for run, how in enumerate(EXITS + EXITS[:1], 1):
+            with self.subTest(run=run, how=how):
+                program, window = self.start(saved)
+                window.wait_for_outer_rect(rect)
+                self.end(program, window, how)
+                saved = read_window_file(program.folder)
+                self.assertEqual(saved, file_bytes(rect))
+
+    @unittest.skipUnless(ProgramTest.WINDOW_MANAGER, "only a window manager maximizes a window")
+    def test_a_maximized_window_saves_its_frame_as_it_stands(self):
+        full = (0, 0) + SCREEN
+        for how in EXITS:
+            with self.subTest(how=how):
+                program, window = self.start(file_bytes((100, 50, 700, 500)))
+                window.wait_for_outer_rect((100, 50, 700, 500))
+                self.desktop.x.request_maximize(window.xid)
+                window.wait(lambda: self.desktop.x.is_maximized(window.xid), "the window to be maximized")
+                window.wait_for_outer_rect(full)
+                self.end(program, window, how)
+                self.assertEqual(read_window_file(program.folder), file_bytes(full))
+                # The next start opens a window of that size that is not
+                # maximized.
+                again, window = self.start(file_bytes(full))
+                window.wait_for_outer_rect(full)
+                self.assertFalse(self.desktop.x.is_maximized(window.xid))
+                self.end(again, window, "close window")
+                self.assertEqual(read_window_file(again.folder), file_bytes(full))
+
+    def test_a_minimized_window_saves_the_rectangle_it_had(self):
+        moved = (60, 70, 600, 450)
+        program, window = self.start(file_bytes((100, 50, 700, 500)))
+        window.wait_for_outer_rect((100, 50, 700, 500))
+        self.move_and_resize(window, moved)
+        if self.desktop.window_manager:
+            self.desktop.xdotool("windowminimize", "--sync", window.xid)
+        else:
+            # Without a window manager, do what one does to minimize a window.
+            self.desktop.xdotool("windowunmap", "--sync", window.xid)
+        window.wait(lambda: not self.desktop.x.is_viewable(window.xid), "the window to be minimized")
+        self.end(program, window, "close window")
+        self.assertEqual(read_window_file(program.folder), file_bytes(moved))
 
 
 if __name__ == "__main__":
