@@ -12,12 +12,12 @@ packages=(
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # GUI and end-to-end tests: a virtual display, a D-Bus session with the
-  # accessibility bus, the accessibility client, X tools and screenshots, a
-  # window manager, and setpriv to run cases as an unprivileged user
+  # accessibility bus, the accessibility client, X tools and screenshots
   xvfb xauth dbus dbus-x11 at-spi2-core
   python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
-  xdotool x11-utils imagemagick fonts-dejavu-core openbox util-linux
+  xdotool x11-utils imagemagick fonts-dejavu-core
   glib-networking libwebkit2gtk-4.1-0
+  openbox
 )
 
 missing=()
