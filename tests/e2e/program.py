@@ -29,24 +29,28 @@ def program_path():
     return path
 
 
-def _drop_to(user, group):
-    """The command prefix that runs a command as user, after checking that
-    this process can drop to that user; raises AssertionError, not a skip,
-    when it cannot."""
+def _setpriv(user, group):
+    """The command prefix that runs a command as user and group."""
+    return ["setpriv", f"--reuid={user}", f"--regid={group}", "--clear-groups",
+            # The change of user clears the parent-death signal; set it again.
+            "--pdeathsig=SIGKILL", "--"]
+
+
+def _check_runs_as(prefix, user, program):
+    """Raises AssertionError, not a skip, unless prefix runs commands as
+    user (this process may drop to it) and the user may reach and run
+    program."""
+    uid = pwd.getpwnam(user).pw_uid
     try:
-        uid = pwd.getpwnam(user).pw_uid
-    except KeyError:
-        raise AssertionError(f"cannot run as {user!r}: there is no such user") from None
-    prefix = ["setpriv", f"--reuid={user}", f"--regid={group}", "--clear-groups",
-              # The change of user clears the parent-death signal; set it again.
-              "--pdeathsig=SIGKILL", "--"]
-    try:
-        check = subprocess.run(prefix + ["id", "-u"], capture_output=True, text=True, timeout=DEADLINE)
+        check = subprocess.run(prefix + ["sh", "-c", 'id -u && test -x "$1"', "check", program],
+                               capture_output=True, text=True, timeout=DEADLINE)
     except OSError as error:
-        raise AssertionError(f"cannot run as {user!r}: {error}") from None
-    if check.returncode != 0 or check.stdout.strip() != str(uid):
-        raise AssertionError(f"cannot run as {user!r}: setpriv said {check.stderr.strip() or check.stdout.strip()!r}")
-    return prefix, uid, pwd.getpwnam(user).pw_gid
+        raise AssertionError(f"cannot run the program as {user!r}: {error}") from None
+    if check.stdout.strip() != str(uid):
+        said = check.stderr.strip() or f"exit code {check.returncode}"
+        raise AssertionError(f"cannot run commands as {user!r}: {said}")
+    if check.returncode != 0:
+        raise AssertionError(f"{user!r} cannot reach or run {program}: a folder above it is closed to that user")
 
 
 def _chown_tree(path, uid, gid):
@@ -120,14 +124,20 @@ class Client:
             env["no_proxy"] = "127.0.0.1,localhost,::1"
         self.accessible = user is None
         if user is not None:
-            prefix, uid, gid = _drop_to(user, UNPRIVILEGED_GROUP)
-            argv = prefix + argv
+            try:
+                entry = pwd.getpwnam(user)
+            except KeyError:
+                raise AssertionError(f"cannot run the program as {user!r}: there is no such user") from None
+            uid, gid = entry.pw_uid, entry.pw_gid
             # The user may pass through the scratch folder but not list it,
             # and owns the program's folder and its home: only the files'
             # own modes stand in its way.
             os.chmod(self.scratch, 0o711)
             _chown_tree(self.folder, uid, gid)
             _chown_tree(home, uid, gid)
+            prefix = _setpriv(user, UNPRIVILEGED_GROUP)
+            _check_runs_as(prefix, user, argv[0])
+            argv = prefix + argv
             runtime = os.path.join(home, "runtime")
             os.mkdir(runtime, 0o700)
             os.chown(runtime, uid, gid)
