@@ -12,18 +12,23 @@ beside a reference measured in the same run on the same private desktop:
 
 Prints figures only; it never passes or fails on the clock.
 
-Usage: /usr/bin/python3 bench_search.py PROGRAM [--delay SECONDS] [--rounds N]
+Usage, with tests/e2e on PYTHONPATH (the bench_app target sets it):
+  /usr/bin/python3 bench_search.py PROGRAM [--delay SECONDS] [--rounds N]
 """
 
 import argparse
 import os
 import statistics
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-import harness  # noqa: E402
-from fake_shops import FakeShops  # noqa: E402
+from accessible import find, name_of
+from desktop import Desktop
+from fake_shops import FakeShops
+from mapped_windows import mapped_windows
+from program import Client, start_program
+from search_window import SearchWindow
+from shop_requests import wait_for_loads
+from waiting import wait_until
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 LONG = 60.0  # generous deadline: a benchmark on a loaded machine is slow, not broken
@@ -78,19 +83,19 @@ def memory(pid):
     return rows
 
 
-def time_start(desktop, x, argv_or_none, shops, ready=None):
-    """Starts a client and returns (process, seconds until its window is
-    mapped, seconds until ready() holds, or None)."""
+def time_start(desktop, argv_or_none, shops, ready=None):
+    """Starts a client (the program for None) and returns (process, seconds
+    until its window is mapped, seconds until ready() holds, or None)."""
     started = time.monotonic()
     if argv_or_none is None:
-        process = harness.start_program(desktop, shops)
+        process = start_program(desktop, shops)
     else:
-        process = desktop.start(argv_or_none, shops=shops)
-    harness.wait_until(lambda: x.mapped_windows(process.pid), LONG, "a mapped window", FINE)
+        process = Client(desktop, argv_or_none, shops=shops)
+    wait_until(lambda: mapped_windows(desktop.x, process.pid), LONG, "a mapped window", FINE)
     mapped = time.monotonic() - started
     done = None
     if ready:
-        harness.wait_until(lambda: ready(process), LONG, "the client to be ready", FINE)
+        wait_until(lambda: ready(process), LONG, "the client to be ready", FINE)
         done = time.monotonic() - started
     return process, mapped, done
 
@@ -98,8 +103,8 @@ def time_start(desktop, x, argv_or_none, shops, ready=None):
 def program_ready(process):
     """The program's status bar reads "Done", as the accessibility tree
     tells."""
-    bar = harness.find(process.app(LONG), "status bar")
-    return bar is not None and harness.name_of(bar) == "Done"
+    bar = find(process.app(LONG), "status bar")
+    return bar is not None and name_of(bar) == "Done"
 
 
 def time_search(desktop, shops, window, words):
@@ -108,7 +113,7 @@ def time_search(desktop, shops, window, words):
     shops.clear()
     pressed = time.monotonic()
     desktop.key("Return")
-    loads = harness.wait_for_loads(shops, LONG)
+    loads = wait_for_loads(shops, LONG)
     return max(l.time for l in loads) - pressed
 
 
@@ -124,35 +129,34 @@ def main():
     args = parser.parse_args()
     os.environ["SCOUTMERE_PROGRAM"] = os.path.abspath(args.program)
 
-    with harness.Desktop() as desktop, FakeShops(delay=args.delay) as shops, \
-            harness.XConnection(desktop.display) as x:
+    with Desktop() as desktop, FakeShops(delay=args.delay) as shops:
         page = "http://www.ebgames.com/bench"
 
         # One untimed start of each first, so that both find the shared
         # libraries in the page cache.
         for argv in ([MINIBROWSER, "about:blank"], None):
-            process, _, _ = time_start(desktop, x, argv, shops)
+            process, _, _ = time_start(desktop, argv, shops)
             process.stop()
 
         browser_mapped, program_mapped, program_done = [], [], []
         for _ in range(args.rounds):
-            process, mapped, _ = time_start(desktop, x, [MINIBROWSER, "about:blank"], shops)
+            process, mapped, _ = time_start(desktop, [MINIBROWSER, "about:blank"], shops)
             browser_mapped.append(mapped)
             process.stop()
-            process, mapped, done = time_start(desktop, x, None, shops, program_ready)
+            process, mapped, done = time_start(desktop, None, shops, program_ready)
             program_mapped.append(mapped)
             program_done.append(done)
             process.stop()
 
         # MiniBrowser's memory with one page, as a reference.
         shops.clear()
-        browser = desktop.start([MINIBROWSER, page], shops=shops)
+        browser = Client(desktop, [MINIBROWSER, page], shops=shops)
         shops.wait_for(lambda _r, loads: loads, LONG, "MiniBrowser's page")
         browser_memory = memory(browser.pid)
         browser.stop()
 
-        program = harness.start_program(desktop, shops)
-        window = harness.SearchWindow(desktop, program, LONG)
+        program = start_program(desktop, shops)
+        window = SearchWindow(desktop, program, LONG)
         window.focus()
         first = time_search(desktop, shops, window, "first")
         second = time_search(desktop, shops, window, "second")

@@ -3,11 +3,11 @@ gives the focus back when it closes; "Exit" and closing the window end the
 program with exit code 0 after writing window.dat."""
 
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
-from harness import find, find_all, has_state, name_of, wait_until  # noqa: E402
+from accessible import find, find_all, has_state, name_of
+from program_test import ProgramTest, main
+from search_window import TITLE
+from waiting import wait_until
 
 CR = "\r"
 ABOUT_TEXT = ("Scoutmere Price Grabber!" + CR + CR +
@@ -16,7 +16,7 @@ ABOUT_TEXT = ("Scoutmere Price Grabber!" + CR + CR +
               "See More Software at www.scoutmere.example")
 
 
-class MenuTest(harness.ProgramTest):
+class MenuTest(ProgramTest):
     def about_box(self):
         return find(self.program.app(), "alert")
 
@@ -33,7 +33,7 @@ class MenuTest(harness.ProgramTest):
                 self.assertEqual(len(find_all(box, "push button")), 1)
                 self.assertEqual(name_of(find(box, "push button")), "OK")
                 # The window keeps its own title.
-                self.assertEqual(name_of(self.window.frame), harness.TITLE)
+                self.assertEqual(name_of(self.window.frame), TITLE)
                 self.desktop.key("Return")
                 wait_until(lambda: self.about_box() is None, what="the About box to close")
                 entry = self.window.entry()
@@ -41,7 +41,7 @@ class MenuTest(harness.ProgramTest):
 
     def assert_ended_well(self):
         self.assertEqual(self.program.wait_exit(), 0)
-        self.assertTrue(os.path.exists(os.path.join(self.program.dir, "window.dat")),
+        self.assertTrue(os.path.exists(os.path.join(self.program.folder, "window.dat")),
                         "window.dat was not written beside the program")
 
     def test_exit_item_ends_with_code_0(self):
@@ -54,4 +54,4 @@ class MenuTest(harness.ProgramTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

@@ -3,15 +3,15 @@ words, as typed; Enter and a click on "Search!" search alike; typing alone
 searches nothing."""
 
 import os
-import sys
 import urllib.parse
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
-from harness import SHOPS, SCREENSHOT_DIR  # noqa: E402
+from desktop import SCREENSHOT_DIR
+from program_test import ProgramTest, main
+from shop_requests import SHOPS
+from waiting import wait_until
 
 
-class SearchTest(harness.ProgramTest):
+class SearchTest(ProgramTest):
     def assert_six_requests(self, requests, words):
         """One GET per shop, in proxy form, to exactly that shop's address."""
         for request, (label, host, path, query) in zip(requests, SHOPS):
@@ -42,7 +42,7 @@ class SearchTest(harness.ProgramTest):
                 self.assert_six_requests(requests, sent)
         # A picture of the window after the last search, for a person to see.
         self.wait_for_loads()
-        harness.wait_until(lambda: self.window.status_text() == "Done", what='status "Done"')
+        wait_until(lambda: self.window.status_text() == "Done", what='status "Done"')
         self.desktop.screenshot(os.path.join(SCREENSHOT_DIR, "search.png"), self.window.xid)
 
     def test_typing_alone_starts_no_search(self):
@@ -75,4 +75,4 @@ class SearchTest(harness.ProgramTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

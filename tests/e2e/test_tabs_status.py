@@ -2,18 +2,16 @@
 bar reads "Loading..." while the selected tab's page loads and "Done" once it
 has."""
 
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
-from fake_shops import page_colour  # noqa: E402
-from harness import SHOPS, name_of, wait_until  # noqa: E402
+from accessible import name_of
+from fake_shops import page_colour
+from program_test import ProgramTest, main
+from shop_requests import SHOPS
+from waiting import DEADLINE, wait_until
 
 HOST = {label: host for label, host, _, _ in SHOPS}
 
 
-class TabsAndStatusTest(harness.ProgramTest):
+class TabsAndStatusTest(ProgramTest):
     def choose_tab(self, label):
         tab = next(tab for tab in self.window.tabs() if name_of(tab) == label)
         self.desktop.click(tab)
@@ -41,7 +39,7 @@ class TabsAndStatusTest(harness.ProgramTest):
                 # reaches its page, and no other.
                 self.shops.clear()
                 self.desktop.key("q")
-                keys = self.shops.wait_for(lambda _r, _l: self.shops.keys(), harness.DEADLINE,
+                keys = self.shops.wait_for(lambda _r, _l: self.shops.keys(), DEADLINE,
                                            f"a key to reach the {label} page")
                 self.assertEqual([k.host for k in keys], [HOST[label]])
         # A search leaves the chosen tab and its view where they are.
@@ -71,4 +69,4 @@ class TabsAndStatusTest(harness.ProgramTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

@@ -2,15 +2,13 @@
 the "Search!" button, the six shop tabs with the first one's view shown, and
 the status bar reading "Done"."""
 
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
-from harness import SHOPS, children, find, find_all, has_state, name_of, wait_until  # noqa: E402
+from accessible import children, find, find_all, has_state, name_of
+from program_test import ProgramTest, main
+from shop_requests import SHOPS
+from waiting import wait_until
 
 
-class WindowTest(harness.ProgramTest):
+class WindowTest(ProgramTest):
     def test_the_window_opens_ready_to_search(self):
         window = self.window
         self.assertEqual(name_of(window.frame), "Scoutmere Price Search")
@@ -42,4 +40,4 @@ class WindowTest(harness.ProgramTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

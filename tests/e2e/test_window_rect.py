@@ -1,63 +1,34 @@
-"""window.dat end to end: the window opens at the rectangle the file holds
-(after its checks against the desktop), and both ways out, "Exit" and closing
-the window, write back the rectangle the window has on the X server after it
-was moved and resized, as four decimal lines ended by CR LF. Faults with the
-file show nothing and the program still ends with exit code 0."""
+"""window.dat as the window is used: the window opens at the rectangle the
+file holds (after its checks against the desktop), and both ways out, "Exit"
+and closing the window, write back the window's outer rectangle as the X
+server has it (a window manager's frame included) as four decimal lines
+ended by CR LF: after a move and a resize, run after run without drift,
+maximized (the frame as it stands) and minimized (the rectangle it had).
 
-import os
-import shutil
-import sys
-import tempfile
+CTest runs this file twice: bare, and under openbox
+(SCOUTMERE_E2E_WINDOW_MANAGER)."""
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import harness  # noqa: E402
-from harness import wait_until  # noqa: E402
+import unittest
 
-DEFAULT_RECT = (0, 0, 640, 480)
-EXITS = ("exit item", "close window")
+from desktop import SCREEN
+from program_test import ProgramTest, main
+from window_file import EXITS, WindowFileTest, file_bytes, read_window_file
 
 
-def file_bytes(rect):
-    return b"".join(b"%d\r\n" % value for value in rect)
-
-
-class WindowRectTest(harness.ProgramTest):
-    def setUp(self):
-        # Each test starts its own programs, each with a prepared window.dat.
-        self.shops.clear()
-
-    def start(self, prepare):
-        """Copies the program into a fresh directory, lets prepare(path) make
-        window.dat there, starts the program and waits for its window."""
-        directory = tempfile.mkdtemp(prefix="scoutmere-e2e-rect-")
-        self.addCleanup(shutil.rmtree, directory, True)
-        program = os.path.join(directory, "scoutmere")
-        shutil.copy2(harness.program_path(), program)
-        window_dat = os.path.join(directory, "window.dat")
-        prepare(window_dat)
-        process = self.desktop.start([program], shops=self.shops)
-        self.addCleanup(process.stop)
-        window = harness.SearchWindow(self.desktop, process)
-        return process, window, window_dat
-
-    def geometry(self, window):
-        """The window's rectangle as the X server has it (no window manager
-        runs, so it is the outer rectangle)."""
-        fields = dict(line.split("=", 1) for line in
-                      self.desktop.xdotool("getwindowgeometry", "--shell", window.xid).splitlines())
-        return tuple(int(fields[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
-
-    def wait_for_geometry(self, window, rect):
-        wait_until(lambda: self.geometry(window) == rect,
-                   what=f"the window at {rect} (last seen at {self.geometry(window)})")
-
-    def end(self, process, window, how):
-        if how == "exit item":
-            window.focus()
-            window.choose_menu("f", "x", "Exit")
-        else:
-            self.desktop.close_window(window.xid)
-        self.assertEqual(process.wait_exit(), 0, process.log())
+class WindowRectTest(WindowFileTest):
+    def move_and_resize(self, window, rect):
+        """Moves and resizes the window so that its outer rectangle is
+        rect, as a user dragging its frame would."""
+        x, y, width, height = rect
+        outer = window.outer_rect()
+        inner = self.desktop.xdotool("getwindowgeometry", "--shell", window.xid)
+        fields = dict(line.split("=", 1) for line in inner.splitlines())
+        # A frame's own size stays as it is; the window inside it changes.
+        frame_width = outer[2] - int(fields["WIDTH"])
+        frame_height = outer[3] - int(fields["HEIGHT"])
+        self.desktop.xdotool("windowmove", "--sync", window.xid, x, y)
+        self.desktop.xdotool("windowsize", "--sync", window.xid, width - frame_width, height - frame_height)
+        window.wait_for_outer_rect(rect)
 
     def test_opens_at_the_saved_rectangle_and_writes_the_moved_one(self):
         cases = [("exit item", b"100\r\n50\r\n700\r\n500\r\n", (100, 50, 700, 500), (220, 140, 660, 410)),
@@ -66,55 +37,57 @@ class WindowRectTest(harness.ProgramTest):
                  ("close window", b"300\n2000\n500\n400", (300, 0, 500, 400), (0, 0, 800, 600))]
         for how, saved, opened, moved in cases:
             with self.subTest(how=how):
-                def prepare(path):
-                    with open(path, "wb") as f:
-                        f.write(saved)
-                process, window, window_dat = self.start(prepare)
-                self.wait_for_geometry(window, opened)
-                self.desktop.xdotool("windowmove", "--sync", window.xid, moved[0], moved[1])
-                self.desktop.xdotool("windowsize", "--sync", window.xid, moved[2], moved[3])
-                self.wait_for_geometry(window, moved)
-                self.end(process, window, how)
-                with open(window_dat, "rb") as f:
-                    self.assertEqual(f.read(), file_bytes(moved))
+                program, window = self.start(saved)
+                window.wait_for_outer_rect(opened)
+                self.move_and_resize(window, moved)
+                self.end(program, window, how)
+                self.assertEqual(read_window_file(program.folder), file_bytes(moved))
 
-    def test_a_missing_file_gives_the_default_rectangle_and_is_written(self):
-        process, window, window_dat = self.start(lambda path: None)
-        self.wait_for_geometry(window, DEFAULT_RECT)
-        self.end(process, window, "exit item")
-        with open(window_dat, "rb") as f:
-            self.assertEqual(f.read(), file_bytes(DEFAULT_RECT))
+    def test_three_runs_in_a_row_keep_the_rectangle(self):
+        rect = (140, 90, 720, 540)
+        saved = file_bytes(rect)
+        for run, how in enumerate(EXITS + EXITS[:1], 1):
+            with self.subTest(run=run, how=how):
+                program, window = self.start(saved)
+                window.wait_for_outer_rect(rect)
+                self.end(program, window, how)
+                saved = read_window_file(program.folder)
+                self.assertEqual(saved, file_bytes(rect))
 
-    def test_a_file_that_cannot_be_written_still_ends_with_code_0(self):
-        def directory(path):
-            os.mkdir(path)
+    @unittest.skipUnless(ProgramTest.WINDOW_MANAGER, "only a window manager maximizes a window")
+    def test_a_maximized_window_saves_its_frame_as_it_stands(self):
+        full = (0, 0) + SCREEN
+        for how in EXITS:
+            with self.subTest(how=how):
+                program, window = self.start(file_bytes((100, 50, 700, 500)))
+                window.wait_for_outer_rect((100, 50, 700, 500))
+                self.desktop.x.request_maximize(window.xid)
+                window.wait(lambda: self.desktop.x.is_maximized(window.xid), "the window to be maximized")
+                window.wait_for_outer_rect(full)
+                self.end(program, window, how)
+                self.assertEqual(read_window_file(program.folder), file_bytes(full))
+                # The next start opens a window of that size that is not
+                # maximized.
+                again, window = self.start(file_bytes(full))
+                window.wait_for_outer_rect(full)
+                self.assertFalse(self.desktop.x.is_maximized(window.xid))
+                self.end(again, window, "close window")
+                self.assertEqual(read_window_file(again.folder), file_bytes(full))
 
-        def full_device(path):
-            os.symlink("/dev/full", path)
-
-        def read_only(path):
-            with open(path, "wb") as f:
-                f.write(b"10\r\n20\r\n600\r\n400\r\n")
-            os.chmod(path, 0o444)
-
-        faults = [("a directory", directory, DEFAULT_RECT),
-                  ("a link to /dev/full", full_device, DEFAULT_RECT)]
-        if os.geteuid() != 0:  # root writes read-only files
-            faults.append(("a read-only file", read_only, (10, 20, 600, 400)))
-        for what, prepare, opened in faults:
-            for how in EXITS:
-                with self.subTest(window_dat=what, how=how):
-                    process, window, window_dat = self.start(prepare)
-                    self.wait_for_geometry(window, opened)
-                    self.end(process, window, how)
-                    if prepare is directory:
-                        self.assertEqual(os.listdir(window_dat), [])
-                    elif prepare is read_only:
-                        with open(window_dat, "rb") as f:
-                            self.assertEqual(f.read(), b"10\r\n20\r\n600\r\n400\r\n")
-                    else:
-                        self.assertEqual(os.readlink(window_dat), "/dev/full")
+    def test_a_minimized_window_saves_the_rectangle_it_had(self):
+        moved = (60, 70, 600, 450)
+        program, window = self.start(file_bytes((100, 50, 700, 500)))
+        window.wait_for_outer_rect((100, 50, 700, 500))
+        self.move_and_resize(window, moved)
+        if self.desktop.window_manager:
+            self.desktop.xdotool("windowminimize", "--sync", window.xid)
+        else:
+            # Without a window manager, do what one does to minimize a window.
+            self.desktop.xdotool("windowunmap", "--sync", window.xid)
+        window.wait(lambda: not self.desktop.x.is_viewable(window.xid), "the window to be minimized")
+        self.end(program, window, "close window")
+        self.assertEqual(read_window_file(program.folder), file_bytes(moved))
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()
