@@ -5,14 +5,18 @@
 namespace fw {
 namespace {
 
-// `reported`, or `taken` where `reported` is what the toolkit makes of it.
-int32_t Unbounded(int32_t reported, int32_t taken) { return reported == ToolkitBound(taken) ? taken : reported; }
+// `reported`, or `taken` where `reported` is `shown`, what the toolkit makes
+// of `taken`.
+int32_t Unbounded(int32_t reported, int32_t shown, int32_t taken) { return reported == shown ? taken : reported; }
 
 }  // namespace
 
 void THeldRect::Take(const TWindowReport& report) {
-  const TRect outer{Unbounded(report.outer.x, lastTaken.x), Unbounded(report.outer.y, lastTaken.y),
-                    Unbounded(report.outer.width, lastTaken.width), Unbounded(report.outer.height, lastTaken.height)};
+  const TToolkitSize shown = ToolkitSize(lastTaken.width, lastTaken.height);
+  const TRect outer{Unbounded(report.outer.x, ToolkitBound(lastTaken.x), lastTaken.x),
+                    Unbounded(report.outer.y, ToolkitBound(lastTaken.y), lastTaken.y),
+                    Unbounded(report.outer.width, shown.width, lastTaken.width),
+                    Unbounded(report.outer.height, shown.height, lastTaken.height)};
   if (report.moved && !report.maximized) {
     lastTaken = outer;
     held.x = lastTaken.x;

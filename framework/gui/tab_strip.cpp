@@ -57,8 +57,9 @@ void TTabStrip::AddTab(const Text& text) {
   gtk_widget_get_preferred_size(notebook, &minimum, nullptr);
   GtkAllocation place;
   gtk_widget_get_allocation(notebook, &place);
-  place.width = ToolkitBound(std::max(Rect().width, minimum.width));
-  place.height = ToolkitBound(std::max(Rect().height, minimum.height));
+  const TToolkitSize size = ToolkitSize(std::max(Rect().width, minimum.width), std::max(Rect().height, minimum.height));
+  place.width = size.width;
+  place.height = size.height;
   gtk_widget_size_allocate(notebook, &place);
   if (TakePageArea()) ClientResized();
 }

@@ -87,7 +87,8 @@ TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
 
   // No frame is known yet, so the window's own size is the outer size;
   // MatchFrame makes room for a frame once the window manager adds one.
-  gtk_window_set_default_size(w, ToolkitBound(std::max(rect.width, 1)), ToolkitBound(std::max(rect.height, 1)));
+  const TToolkitSize size = ToolkitSize(std::max(rect.width, 1), std::max(rect.height, 1));
+  gtk_window_set_default_size(w, size.width, size.height);
   gtk_window_move(w, ToolkitBound(rect.x), ToolkitBound(rect.y));
 
   gtk_widget_add_events(window, GDK_STRUCTURE_MASK | GDK_KEY_PRESS_MASK | GDK_PROPERTY_CHANGE_MASK);
@@ -220,8 +221,8 @@ void TWindow::MatchFrame() {
   const int32_t extraWidth = frame.width - gdk_window_get_width(window);
   const int32_t extraHeight = frame.height - gdk_window_get_height(window);
   const TRect created = Rect();
-  gtk_window_resize(GTK_WINDOW(Widget()), std::max(ToolkitBound(created.width) - extraWidth, 1),
-                    std::max(ToolkitBound(created.height) - extraHeight, 1));
+  const TToolkitSize size = ToolkitSize(created.width, created.height);
+  gtk_window_resize(GTK_WINDOW(Widget()), std::max(size.width - extraWidth, 1), std::max(size.height - extraHeight, 1));
   gtk_window_move(GTK_WINDOW(Widget()), ToolkitBound(created.x), ToolkitBound(created.y));
 }
 

@@ -203,7 +203,8 @@ TEST_F(WindowTest, SizesBeyondTheToolkitAreShownAsLargeAsItCanAndHeldAsGiven) {
     ASSERT_TRUE(WaitFor([&] {
       return gtk_widget_get_mapped(l.Top()) && l.view->Address() == "about:blank" && l.view->State() == 0;
     }, 30));
-    const TRect shown{rect.x, rect.y, std::min(rect.width, kToolkitMax), std::min(rect.height, kToolkitMax)};
+    const TToolkitSize size = ToolkitSize(rect.width, rect.height);
+    const TRect shown{rect.x, rect.y, size.width, size.height};
     ASSERT_TRUE(WaitFor([&] { return OuterOnScreen(l.Top()) == shown; }));
     PageSize page;
     AskPageSize(*l.view);

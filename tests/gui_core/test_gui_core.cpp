@@ -99,14 +99,14 @@ TEST(HeldRect, MinimizedSizeChangeTakesAllFourOfTheLastTaken) {
 TEST(HeldRect, AWindowShownAsLargeAsTheToolkitCanKeepsTheSizeItWasGiven) {
   const TRect given{0, 0, 2147483647, 40000};
   THeldRect rect{given, given};
-  rect.Take({true, true, false, false, {0, 0, 32767, 32767}});  // what the toolkit shows of it
+  rect.Take({true, true, false, false, {0, 0, 32767, 1024}});  // what the toolkit shows of it
   EXPECT_EQ(rect.held, given);
-  rect.Take({true, false, false, false, {30, 40, 32767, 32767}});
+  rect.Take({true, false, false, false, {30, 40, 32767, 1024}});
   EXPECT_EQ(rect.held, (TRect{30, 40, 2147483647, 40000}));
   rect.Take({false, true, false, true, {0, 1000, 160, 24}});  // minimized, then restored
-  rect.Take({false, true, false, false, {30, 40, 32767, 32767}});
+  rect.Take({false, true, false, false, {30, 40, 32767, 1024}});
   EXPECT_EQ(rect.held, (TRect{30, 40, 2147483647, 40000}));
-  rect.Take({false, true, false, false, {30, 40, 800, 32767}});  // made narrower by the user
+  rect.Take({false, true, false, false, {30, 40, 800, 1024}});  // made narrower by the user
   EXPECT_EQ(rect.held, (TRect{30, 40, 800, 40000}));
   rect.Take({false, true, false, false, {30, 40, 800, 600}});
   EXPECT_EQ(rect.held, (TRect{30, 40, 800, 600}));
@@ -121,6 +121,27 @@ TEST(ToolkitBound, SizesAndCoordinatesStayWithinSixteenBits) {
       {int64_t{2147483647} + 2147483647, 32767}, {-1, -1}, {-32768, -32768}, {-2147483647 - 1, -32768},
   };
   for (const auto& c : cases) EXPECT_EQ(ToolkitBound(c.value), c.bounded) << c.value;
+}
+
+TEST(ToolkitSize, SidesStayWithinSixteenBitsAndTooLargeAnAreaIsCutAtTheBottom) {
+  const struct {
+    int64_t width, height;
+    int32_t shownWidth, shownHeight;
+  } cases[] = {
+      {640, 480, 640, 480},
+      {7680, 4320, 7680, 4320},        // a whole 8K screen
+      {2147483647, 480, 32767, 480},
+      {640, 2147483647, 640, 32767},
+      {2147483647, 2147483647, 32767, 1024},
+      {8192, 8192, 8192, 4096},
+      {0, 2147483647, 0, 32767},
+  };
+  for (const auto& c : cases) {
+    const TToolkitSize shown = ToolkitSize(c.width, c.height);
+    EXPECT_EQ(shown.width, c.shownWidth) << c.width << " x " << c.height;
+    EXPECT_EQ(shown.height, c.shownHeight) << c.width << " x " << c.height;
+    EXPECT_LE(int64_t{shown.width} * shown.height, kToolkitMaxArea);
+  }
 }
 
 TEST(Mnemonic, AmpersandBecomesUnderscore) {

@@ -73,12 +73,10 @@ void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
     GtkAllocation place;
     place.x = fw::ToolkitBound(int64_t{allocation->x} + child.rect.x);
     place.y = fw::ToolkitBound(int64_t{allocation->y} + child.rect.y);
-    place.width = fw::ToolkitBound(std::max(std::max(child.rect.width, 0), minimum.width));
-    place.height = fw::ToolkitBound(std::max(std::max(child.rect.height, 0), minimum.height));
-    // Too large an area to draw on is cut at the bottom (what shows of a
-    // window lies at its top left).
-    if (int64_t{place.width} * place.height > fw::kToolkitMaxArea)
-      place.height = static_cast<int>(fw::kToolkitMaxArea / place.width);
+    const fw::TToolkitSize size = fw::ToolkitSize(std::max(std::max(child.rect.width, 0), minimum.width),
+                                                  std::max(std::max(child.rect.height, 0), minimum.height));
+    place.width = size.width;
+    place.height = size.height;
     gtk_widget_size_allocate(child.widget, &place);
   }
 }
