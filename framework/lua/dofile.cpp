@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "framework/lua/binding.h"
 
@@ -96,23 +97,19 @@ void ReportFailure(lua_State* L) {
 
 }  // namespace
 
-// Stack: +1 (the chunk, or the message on failure).
+// Stack: +1 (the chunk, or the message on failure). The file is closed on
+// every way out, an error raised while the chunk's name is pushed included.
 int LuaLoadFile(lua_State* L, const char* filename) {
-  FILE* file = std::fopen(filename, "rb");
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(filename, "rb"), std::fclose);
   if (file == nullptr) return CannotRead(L, filename, errno);
-  SkipHashLine(file);
-  if (std::ferror(file)) {
-    const int error = errno;
-    std::fclose(file);
-    return CannotRead(L, filename, error);
-  }
+  SkipHashLine(file.get());
+  if (std::ferror(file.get())) return CannotRead(L, filename, errno);
   lua_pushfstring(L, "@%s", filename);
   FileSource source;
-  source.file = file;
+  source.file = file.get();
   source.readFailed = false;
   source.readError = 0;
   const int status = lua_load(L, ReadPiece, &source, lua_tostring(L, -1));
-  std::fclose(file);
   lua_remove(L, -2);
   if (source.readFailed) {
     lua_pop(L, 1);

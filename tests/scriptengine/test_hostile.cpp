@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -213,9 +214,19 @@ struct MemoryCase {
 
 class MemoryTest : public HostileTest, public ::testing::WithParamInterface<MemoryCase> {};
 
+// The descriptors the process has open: a file the engine opened and never
+// closed shows here, where LeakSanitizer does not see it (the C library
+// keeps every open FILE on a list of its own).
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 TEST_P(MemoryTest, EveryAllocationCountFailsCleanly) {
   const MemoryCase& c = GetParam();
   long grants = 0;
+  const size_t descriptors = OpenDescriptors();
   for (;; ++grants) {
     ASSERT_LT(grants, 200000) << "never succeeded";
     c.prepare(*engine);
@@ -224,6 +235,7 @@ TEST_P(MemoryTest, EveryAllocationCountFailsCleanly) {
     const int32_t result = c.attempt(*engine);
     fw::AllowLuaAllocations();
     ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(OpenDescriptors(), descriptors) << "grants " << grants << ": a file was left open";
     if (result == 1) break;
     ASSERT_EQ(result, 0);
     ASSERT_TRUE(std::find(c.failureCodes.begin(), c.failureCodes.end(), engine->ErrorCode()) != c.failureCodes.end())
