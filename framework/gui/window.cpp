@@ -8,6 +8,7 @@
 #include "framework/events/event_queue.h"
 #include "framework/gui/gtk/place_box.h"
 #include "framework/gui/gtk/toplevel_focus.h"
+#include "framework/gui/gtk/window_manager_frame.h"
 #include "framework/gui/toolkit_bounds.h"
 
 namespace fw {
@@ -193,7 +194,11 @@ bool TWindow::TakeOuter() {
   // Before the window is first shown GDK knows no frame and gives a
   // rectangle smaller than the window: the window's own is the outer one.
   if (frame.width < lastWidth_ || frame.height < lastHeight_) frame = {lastX_, lastY_, lastWidth_, lastHeight_};
-  if (!frameMatched_ && (frame.width > lastWidth_ || frame.height > lastHeight_)) MatchFrame();
+  // A rectangle larger than the last configure said is a frame only where a
+  // window manager put one: on a bare desktop it is a change that another
+  // client made after that configure, and its own configure follows.
+  if (!frameMatched_ && (frame.width > lastWidth_ || frame.height > lastHeight_) && HasWindowManagerFrame(window))
+    MatchFrame();
   const GdkWindowState state = gdk_window_get_state(window);
   lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
   lastReport_.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;

@@ -4,9 +4,18 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "framework/events/event.h"
+#include "framework/gui/rect.h"
+
+namespace fw {
+// A rectangle in a failed check reads as x, y, width, height.
+inline void PrintTo(const TRect& r, std::ostream* out) {
+  *out << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
+}
+}  // namespace fw
 
 namespace guitest {
 

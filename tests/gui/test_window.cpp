@@ -18,6 +18,8 @@
 #include "framework/gui/web_view.h"
 #include "framework/gui/window.h"
 #include "gui_test_support.h"
+// Last: Xlib defines macros (None, Bool, Status) that other headers trip over.
+#include <gdk/gdkx.h>
 
 namespace fw {
 namespace {
@@ -241,6 +243,34 @@ TEST_F(WindowTest, MovesAndSizeChangesAreHeldAndPosted) {
   }
   EXPECT_TRUE(moved);
   EXPECT_TRUE(sized);
+}
+
+// Another client (a user's tool, a test driver) moves and then resizes the
+// window on a desktop without a window manager. When the program hears of the
+// move, the X server already has the new size, larger than the move's
+// configure said; that is no frame, and the window stays where it was put.
+TEST_F(WindowTest, AMoveAndResizeFromAnotherClientAreHeldAsTheServerHasThem) {
+  Layout l({300, 0, 500, 400});
+  ASSERT_TRUE(WaitFor([&] { return l.window->Rect() == TRect{300, 0, 500, 400}; }));
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window xid = GDK_WINDOW_XID(gtk_widget_get_window(l.Top()));
+  XMoveWindow(other, xid, 0, 0);
+  XResizeWindow(other, xid, 800, 600);
+  XSync(other, False);
+  ASSERT_TRUE(WaitFor([&] { return l.window->Rect() == TRect{0, 0, 800, 600}; }));
+  // Two frames later GTK has sent whatever the configure events made it
+  // ask for; a round trip brings back what the server then did.
+  int ticks = 0;
+  gtk_widget_add_tick_callback(
+      l.Top(), [](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean { return ++*static_cast<int*>(data) < 2; },
+      &ticks, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return ticks == 2; }));
+  gdk_display_sync(gtk_widget_get_display(l.Top()));
+  guitest::Settle();
+  EXPECT_EQ(OuterOnScreen(l.Top()), (TRect{0, 0, 800, 600}));
+  EXPECT_EQ(l.window->Rect(), (TRect{0, 0, 800, 600}));
+  XCloseDisplay(other);
 }
 
 TEST_F(WindowTest, CloseRequestPostsWindowCloseAndTheWindowStays) {
