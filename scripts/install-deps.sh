@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev liblua5.1-0-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev liblua5.1-0-dev
   # unit tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing and sanitizers

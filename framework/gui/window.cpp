@@ -27,13 +27,6 @@ GtkWidget* AddShown(GtkWidget* root, GtkWidget* child, bool shown) {
   return child;
 }
 
-// The window manager's frame round `window` and the window in it.
-TRect FrameExtents(GdkWindow* window) {
-  GdkRectangle frame;
-  gdk_window_get_frame_extents(window, &frame);
-  return {frame.x, frame.y, frame.width, frame.height};
-}
-
 }  // namespace
 
 struct TWindow::Signals {
@@ -45,10 +38,11 @@ struct TWindow::Signals {
     return FALSE;
   }
   // The window manager sets the frame's extents when it has drawn the frame,
-  // which may be after it reported the window's new place and size.
+  // and moves and sizes the frame itself, either of which may be after it
+  // reported the window's new place and size.
+  static void OnFrameChanged(void* self) { static_cast<TWindow*>(self)->TakeAgain(); }
   static gboolean OnProperty(GtkWidget*, GdkEventProperty* property, TWindow* self) {
-    if (property->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS") && self->TakeOuter())
-      self->PostTaken();
+    if (property->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS")) self->TakeAgain();
     return FALSE;
   }
   static gboolean OnDelete(GtkWidget*, GdkEvent*, TWindow* self) {
@@ -74,6 +68,7 @@ TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
       statusBar_(AddShown(root_, gtk_statusbar_new(), style & kWindowStatusBar)),
       statusContext_(gtk_statusbar_get_context_id(GTK_STATUSBAR(statusBar_), "status")),
       menuBar_(std::make_shared<TMenuBar>(menuBarWidget_)),
+      created_(rect),
       innerWidth_(rect.width),
       innerHeight_(rect.height),
       outer_{rect, rect},
@@ -98,6 +93,7 @@ TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
   g_signal_connect(window, "delete-event", G_CALLBACK(Signals::OnDelete), this);
   g_signal_connect(window, "key-press-event", G_CALLBACK(Signals::OnKeyPress), this);
   FocusWhenMapped(window);
+  frameWatch_ = std::make_unique<TFrameWatch>(Signals::OnFrameChanged, this);
 }
 
 TWindow::~TWindow() {
@@ -181,33 +177,38 @@ void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height)
   lastReport_.moved = moved;
   lastReport_.sized = sized;
   beforeLastTake_ = outer_;
-  TakeOuter();
+  TakeOuter(false);
   PostTaken();
 }
 
 // Takes the outer rectangle for the last move or size change, as the system
-// reports it now; true when the held rectangle changed.
-bool TWindow::TakeOuter() {
+// reports it now; true when the held rectangle changed. `again`: the frame
+// changed after that move or size change, which is taken again with the
+// frame as it now stands, unless the window is minimized by now (its frame
+// is then not what the user sees, and the change was taken when it came).
+bool TWindow::TakeOuter(bool again) {
   GdkWindow* window = gtk_widget_get_window(Widget());
-  if (!window || !configured_) return false;
-  TRect frame = FrameExtents(window);
-  // Before the window is first shown GDK knows no frame and gives a
-  // rectangle smaller than the window: the window's own is the outer one.
-  if (frame.width < lastWidth_ || frame.height < lastHeight_) frame = {lastX_, lastY_, lastWidth_, lastHeight_};
-  // A rectangle larger than the last configure said is a frame only where a
-  // window manager put one: on a bare desktop it is a change that another
-  // client made after that configure, and its own configure follows.
-  if (!frameMatched_ && (frame.width > lastWidth_ || frame.height > lastHeight_) && HasWindowManagerFrame(window))
-    MatchFrame();
+  TFrameGeometry geometry;
+  if (!window || !configured_ || !frameWatch_->Measure(window, geometry)) return false;
   const GdkWindowState state = gdk_window_get_state(window);
+  // The server's rectangle is the one to judge by: GDK's state may lag
+  // behind it, or run ahead of the configure being taken.
+  const bool minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0 || !geometry.viewable;
+  if (again && minimized) return false;
+  if (!frameMatched_ && geometry.framed && (geometry.extraWidth > 0 || geometry.extraHeight > 0))
+    MatchFrame(geometry.extraWidth, geometry.extraHeight);
   lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-  lastReport_.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-  lastReport_.outer = frame;
+  lastReport_.minimized = minimized;
+  lastReport_.outer = geometry.outer;
   const TRect before = outer_.held;
   outer_ = beforeLastTake_;
   outer_.Take(lastReport_);
   HoldRect(outer_.held);
   return outer_.held != before;
+}
+
+void TWindow::TakeAgain() {
+  if (TakeOuter(true)) PostTaken();
 }
 
 void TWindow::PostTaken() {
@@ -219,16 +220,11 @@ void TWindow::PostTaken() {
 // A window manager's frame came round the window: shrink the window by the
 // frame, once, so that the outer rectangle is the one it was created with
 // (as far as the toolkit can show it).
-void TWindow::MatchFrame() {
+void TWindow::MatchFrame(int32_t extraWidth, int32_t extraHeight) {
   frameMatched_ = true;
-  GdkWindow* window = gtk_widget_get_window(Widget());
-  const TRect frame = FrameExtents(window);
-  const int32_t extraWidth = frame.width - gdk_window_get_width(window);
-  const int32_t extraHeight = frame.height - gdk_window_get_height(window);
-  const TRect created = Rect();
-  const TToolkitSize size = ToolkitSize(created.width, created.height);
+  const TToolkitSize size = ToolkitSize(created_.width, created_.height);
   gtk_window_resize(GTK_WINDOW(Widget()), std::max(size.width - extraWidth, 1), std::max(size.height - extraHeight, 1));
-  gtk_window_move(GTK_WINDOW(Widget()), ToolkitBound(created.x), ToolkitBound(created.y));
+  gtk_window_move(GTK_WINDOW(Widget()), ToolkitBound(created_.x), ToolkitBound(created_.y));
 }
 
 std::shared_ptr<TWindow> CreateWindow(const Text& title, int32_t x, int32_t y, int32_t width,

@@ -28,6 +28,7 @@ constexpr uint32_t kWindowStatusBar = 8;
 constexpr uint32_t kWindowHidden = 64;
 
 class TButton;
+class TFrameWatch;
 
 class TWindow : public TWidgetGadget {
  public:
@@ -61,8 +62,9 @@ class TWindow : public TWidgetGadget {
   void LayOut(int32_t width, int32_t height);
   void RootResized(int32_t width, int32_t height);
   void TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height);
-  bool TakeOuter();
-  void MatchFrame();
+  bool TakeOuter(bool again);
+  void TakeAgain();
+  void MatchFrame(int32_t extraWidth, int32_t extraHeight);
   void Post(int32_t id, int32_t x, int32_t y);
   void PostTaken();
   struct Signals;
@@ -74,6 +76,10 @@ class TWindow : public TWidgetGadget {
   unsigned statusContext_;
   std::shared_ptr<TMenuBar> menuBar_;
   GtkWidget* okButton_ = nullptr;
+  // The outer rectangle the window was created with. A configure that comes
+  // before the window manager has placed the window (on a busy desktop, one
+  // at 0, 0) changes the held rectangle, not this.
+  const TRect created_;
   // The window's size inside the frame: the given size at first, then what
   // GTK allocates.
   int32_t innerWidth_;
@@ -87,6 +93,9 @@ class TWindow : public TWidgetGadget {
   TWindowReport lastReport_;
   THeldRect beforeLastTake_;
   bool frameMatched_ = false;
+  // Takes the rectangle again whenever the window manager's frame moves or
+  // changes size, which it may do after the window's own configure.
+  std::unique_ptr<TFrameWatch> frameWatch_;
 };
 
 // `x`, `y`, `width`, `height`: the outer rectangle in screen coordinates.

@@ -2,19 +2,36 @@
 # Runs a command on a virtual X display of its own: starts Xvfb on a free
 # display number, exports DISPLAY, runs the command and stops the server.
 # The screen size can be given as XVFB_SCREEN (default 1280x1024x24).
+#
+# Many of these run side by side, and a display number is taken again as soon
+# as the server that had it stops; a server that reported its number but does
+# not answer a client is stopped and another started, up to three times.
 set -euo pipefail
 
 screen=${XVFB_SCREEN:-1280x1024x24}
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$fifo"' EXIT
+xvfb_pid=""
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+trap 'stop_xvfb; rm -f "$fifo"' EXIT
 
 display=""
-if ! read -r -t 30 display <"$fifo" || [ -z "$display" ]; then
-  echo "with-xvfb.sh: Xvfb did not start" >&2
-  exit 1
-fi
+for attempt in 1 2 3; do
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" 2>/dev/null &
+  xvfb_pid=$!
+  display=""
+  if read -r -t 30 display <"$fifo" && [ -n "$display" ] && xdpyinfo -display ":$display" >/dev/null 2>&1; then
+    break
+  fi
+  echo "with-xvfb.sh: Xvfb did not answer on display :${display:-?} (attempt $attempt)" >&2
+  stop_xvfb
+  display=""
+done
+[ -n "$display" ] || { echo "with-xvfb.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
 "$@"
