@@ -45,6 +45,10 @@ struct TWindow::Signals {
     if (property->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS")) self->TakeAgain();
     return FALSE;
   }
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* state, TWindow* self) {
+    self->eventState_ = static_cast<uint32_t>(state->new_window_state);
+    return FALSE;
+  }
   static gboolean OnDelete(GtkWidget*, GdkEvent*, TWindow* self) {
     self->Post(kWindowClose, 0, 0);
     return TRUE;  // the application decides; the window stays
@@ -92,6 +96,7 @@ TWindow::TWindow(GtkWidget* window, const TRect& rect, uint32_t style)
   g_signal_connect(window, "property-notify-event", G_CALLBACK(Signals::OnProperty), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(Signals::OnDelete), this);
   g_signal_connect(window, "key-press-event", G_CALLBACK(Signals::OnKeyPress), this);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(Signals::OnWindowState), this);
   FocusWhenMapped(window);
   frameWatch_ = std::make_unique<TFrameWatch>(Signals::OnFrameChanged, this);
 }
@@ -190,16 +195,26 @@ bool TWindow::TakeOuter(bool again) {
   GdkWindow* window = gtk_widget_get_window(Widget());
   TFrameGeometry geometry;
   if (!window || !configured_ || !frameWatch_->Measure(window, geometry)) return false;
-  const GdkWindowState state = gdk_window_get_state(window);
-  // The server's rectangle is the one to judge by: GDK's state may lag
-  // behind it, or run ahead of the configure being taken.
-  const bool minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0 || !geometry.viewable;
-  if (again && minimized) return false;
-  if (!frameMatched_ && geometry.framed && (geometry.extraWidth > 0 || geometry.extraHeight > 0))
-    MatchFrame(geometry.extraWidth, geometry.extraHeight);
-  lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-  lastReport_.minimized = minimized;
-  lastReport_.outer = geometry.outer;
+  if (!geometry.framed) {
+    // No frame: the configure is the outer rectangle, with the window's state
+    // as it was when the configure came, in the order of the events (GDK's
+    // own state and the server's may already be past it, as when a resize
+    // is followed at once by a minimize).
+    lastReport_.outer = {lastX_, lastY_, lastWidth_, lastHeight_};
+    lastReport_.maximized = (eventState_ & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    lastReport_.minimized = (eventState_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  } else {
+    // The frame is the window manager's own, known only as the server has it
+    // now; a frame that is not on the screen is a minimized window's.
+    const GdkWindowState state = gdk_window_get_state(window);
+    const bool minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0 || !geometry.viewable;
+    if (again && minimized) return false;
+    if (!frameMatched_ && (geometry.extraWidth > 0 || geometry.extraHeight > 0))
+      MatchFrame(geometry.extraWidth, geometry.extraHeight);
+    lastReport_.outer = geometry.outer;
+    lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    lastReport_.minimized = minimized;
+  }
   const TRect before = outer_.held;
   outer_ = beforeLastTake_;
   outer_.Take(lastReport_);

@@ -93,6 +93,9 @@ class TWindow : public TWidgetGadget {
   TWindowReport lastReport_;
   THeldRect beforeLastTake_;
   bool frameMatched_ = false;
+  // The window's state (GdkWindowState flags) as the events delivered so far
+  // have it.
+  uint32_t eventState_ = 0;
   // Takes the rectangle again whenever the window manager's frame moves or
   // changes size, which it may do after the window's own configure.
   std::unique_ptr<TFrameWatch> frameWatch_;

@@ -249,7 +249,9 @@ TEST_F(WindowTest, MovesAndSizeChangesAreHeldAndPosted) {
 // window on a desktop without a window manager. When the program hears of the
 // move, the X server already has the new size, larger than the move's
 // configure said; that is no frame, and the window stays where it was put.
-TEST_F(WindowTest, AMoveAndResizeFromAnotherClientAreHeldAsTheServerHasThem) {
+// Each change is judged as it stood when it came, not as the server has the
+// window by the time the program hears of it.
+TEST_F(WindowTest, ChangesFromAnotherClientAreHeldAsTheyCame) {
   Layout l({300, 0, 500, 400});
   ASSERT_TRUE(WaitFor([&] { return l.window->Rect() == TRect{300, 0, 500, 400}; }));
   Display* other = XOpenDisplay(nullptr);
@@ -270,6 +272,15 @@ TEST_F(WindowTest, AMoveAndResizeFromAnotherClientAreHeldAsTheServerHasThem) {
   guitest::Settle();
   EXPECT_EQ(OuterOnScreen(l.Top()), (TRect{0, 0, 800, 600}));
   EXPECT_EQ(l.window->Rect(), (TRect{0, 0, 800, 600}));
+
+  // A resize followed at once by a minimize (an unmap, where no window
+  // manager is): by the time the program hears of the resize, the window is
+  // off the screen, but the resize came first and is held.
+  XResizeWindow(other, xid, 700, 500);
+  XUnmapWindow(other, xid);
+  XSync(other, False);
+  EXPECT_TRUE(WaitFor([&] { return l.window->Rect() == TRect{0, 0, 700, 500}; }))
+      << "held: " << ::testing::PrintToString(l.window->Rect());
   XCloseDisplay(other);
 }
 
