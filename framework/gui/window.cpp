@@ -209,6 +209,10 @@ bool TWindow::TakeOuter(bool again) {
     const GdkWindowState state = gdk_window_get_state(window);
     const bool minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0 || !geometry.viewable;
     if (again && minimized) return false;
+    // A frame smaller than the window in it is one the manager is animating
+    // (as openbox does on a minimize) or has rolled up: not where the window
+    // stands.
+    if (geometry.extraWidth < 0 || geometry.extraHeight < 0) return false;
     if (!frameMatched_ && (geometry.extraWidth > 0 || geometry.extraHeight > 0))
       MatchFrame(geometry.extraWidth, geometry.extraHeight);
     lastReport_.outer = geometry.outer;
