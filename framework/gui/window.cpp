@@ -186,11 +186,13 @@ void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height)
   PostTaken();
 }
 
-// Takes the outer rectangle for the last move or size change, as the system
-// reports it now; true when the held rectangle changed. `again`: the frame
-// changed after that move or size change, which is taken again with the
-// frame as it now stands, unless the window is minimized by now (its frame
-// is then not what the user sees, and the change was taken when it came).
+// Takes the outer rectangle for the last move or size change: the configure
+// itself on a bare desktop, the window manager's frame as the X server has
+// it now where there is one. True when the held rectangle changed.
+// `again`: the frame changed after that move or size change, which is taken
+// again with the frame as it now stands, unless the window is minimized by
+// now (its frame is then not what the user sees, and the change was taken
+// when it came).
 bool TWindow::TakeOuter(bool again) {
   GdkWindow* window = gtk_widget_get_window(Widget());
   TFrameGeometry geometry;

@@ -64,9 +64,9 @@ bool TFrameWatch::Measure(GdkWindow* toplevel, TFrameGeometry& geometry) {
   } else {
     geometry.extraWidth = geometry.extraHeight = 0;
   }
-  // A window manager minimizes a window by unmapping it, and may reshape
-  // the frame as it does.
-  geometry.viewable = known && Viewable(xdisplay, own) && (!geometry.framed || Viewable(xdisplay, top));
+  // A window manager minimizes a window by unmapping it or its frame; a
+  // window is viewable only while it and every window round it are mapped.
+  geometry.viewable = known && Viewable(xdisplay, own);
   const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
   frame_ = !failed && geometry.framed ? top : 0;
   return known && !failed;
