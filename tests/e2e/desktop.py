@@ -161,12 +161,15 @@ class Desktop:
         self.xdotool("key", "--delay", "60", "--", *keys)
 
     def click(self, acc):
-        """Moves the pointer to the middle of an accessible's box on the
-        screen and clicks it."""
+        """Moves the pointer to the middle of the part of an accessible's
+        box that is on the screen (a gadget of a window larger than the
+        screen reaches past it) and clicks it."""
         x, y, w, h = extents(acc)
-        middle = (x + w // 2, y + h // 2)
-        if w <= 0 or h <= 0 or not all(0 <= at < size for at, size in zip(middle, SCREEN)):
+        left, top = max(x, 0), max(y, 0)
+        right, bottom = min(x + w, SCREEN[0]), min(y + h, SCREEN[1])
+        if right <= left or bottom <= top:
             raise RuntimeError(f"{role_of(acc)} {name_of(acc)!r} has no box on the screen: {(x, y, w, h)}")
+        middle = ((left + right) // 2, (top + bottom) // 2)
         self.xdotool("mousemove", "--sync", *middle)
         self.xdotool("click", "1")
 

@@ -10,6 +10,7 @@ CTest runs this file twice: bare, and under openbox
 
 import unittest
 
+from accessible import extents
 from desktop import SCREEN
 from program_test import ProgramTest, main
 from window_file import EXITS, WindowFileTest, file_bytes, read_window_file
@@ -29,6 +30,15 @@ class WindowRectTest(WindowFileTest):
         self.desktop.xdotool("windowmove", "--sync", window.xid, x, y)
         self.desktop.xdotool("windowsize", "--sync", window.xid, width - frame_width, height - frame_height)
         window.wait_for_outer_rect(rect)
+
+    @staticmethod
+    def gadget_span(window):
+        """From the field's left edge to the button's right edge, as the
+        program has laid them out: the window's inner width less the two
+        4-pixel margins."""
+        field = extents(window.entry())
+        button = extents(window.button())
+        return button[0] + button[2] - field[0]
 
     def test_opens_at_the_saved_rectangle_and_writes_the_moved_one(self):
         cases = [("exit item", b"100\r\n50\r\n700\r\n500\r\n", (100, 50, 700, 500), (220, 140, 660, 410)),
@@ -79,6 +89,14 @@ class WindowRectTest(WindowFileTest):
         program, window = self.start(file_bytes((100, 50, 700, 500)))
         window.wait_for_outer_rect((100, 50, 700, 500))
         self.move_and_resize(window, moved)
+        # The program has laid its gadgets out for the new size, so it has
+        # heard of the move and the resize before the window is minimized.
+        # (A minimize that follows before the program has heard of either,
+        # on a machine too busy to run it, is outside what this case checks.)
+        fields = dict(line.split("=", 1) for line in
+                      self.desktop.xdotool("getwindowgeometry", "--shell", window.xid).splitlines())
+        window.wait(lambda: self.gadget_span(window) == int(fields["WIDTH"]) - 8,
+                    "the field and the button laid out for the new width")
         if self.desktop.window_manager:
             self.desktop.xdotool("windowminimize", "--sync", window.xid)
         else:
