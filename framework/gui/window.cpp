@@ -177,13 +177,14 @@ void TWindow::TakeConfigure(int32_t x, int32_t y, int32_t width, int32_t height)
   lastY_ = y;
   lastWidth_ = width;
   lastHeight_ = height;
-  if (!moved && !sized) return;
+  if (!moved && !sized && !pending_) return;
 
-  lastReport_.moved = moved;
-  lastReport_.sized = sized;
-  beforeLastTake_ = outer_;
+  // A change that could not be taken yet is taken with this one.
+  if (!pending_) beforeLastTake_ = outer_;
+  lastReport_.moved = moved || (pending_ && lastReport_.moved);
+  lastReport_.sized = sized || (pending_ && lastReport_.sized);
   TakeOuter(false);
-  PostTaken();
+  if (!pending_) PostTaken();
 }
 
 // Takes the outer rectangle for the last move or size change: the configure
@@ -214,13 +215,18 @@ bool TWindow::TakeOuter(bool again) {
     // A frame smaller than the window in it is one the manager is animating
     // (as openbox does on a minimize) or has rolled up: not where the window
     // stands.
-    if (geometry.extraWidth < 0 || geometry.extraHeight < 0) return false;
+    // The change waits for the next configure or frame change.
+    if (geometry.extraWidth < 0 || geometry.extraHeight < 0) {
+      if (!again) pending_ = true;
+      return false;
+    }
     if (!frameMatched_ && (geometry.extraWidth > 0 || geometry.extraHeight > 0))
       MatchFrame(geometry.extraWidth, geometry.extraHeight);
     lastReport_.outer = geometry.outer;
     lastReport_.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     lastReport_.minimized = minimized;
   }
+  pending_ = false;
   const TRect before = outer_.held;
   outer_ = beforeLastTake_;
   outer_.Take(lastReport_);
@@ -229,7 +235,8 @@ bool TWindow::TakeOuter(bool again) {
 }
 
 void TWindow::TakeAgain() {
-  if (TakeOuter(true)) PostTaken();
+  const bool wasPending = pending_;
+  if (TakeOuter(true) || (wasPending && !pending_)) PostTaken();
 }
 
 void TWindow::PostTaken() {

@@ -93,6 +93,10 @@ class TWindow : public TWidgetGadget {
   TWindowReport lastReport_;
   THeldRect beforeLastTake_;
   bool frameMatched_ = false;
+  // The last move or size change could not be taken yet (the frame did not
+  // fit round the window); it is taken with the next one, or once the frame
+  // changes.
+  bool pending_ = false;
   // The window's state (GdkWindowState flags) as the events delivered so far
   // have it.
   uint32_t eventState_ = 0;
