@@ -6,6 +6,7 @@ pictures of the screen.
 Desktops of test processes running side by side share nothing."""
 
 import os
+import random
 import shutil
 import subprocess
 import tempfile
@@ -74,6 +75,27 @@ class Desktop:
     def __exit__(self, *exc):
         self.close()
 
+    def _start_xvfb(self, env):
+        """Starts Xvfb on a display number drawn at random from a wide range
+        rather than the lowest free one, which Xvfb would take: a server that
+        is stopping may still remove its socket file after a new server has
+        taken its number, and the new server then takes no clients. A number
+        in use is tried again with another, up to five times."""
+        width, height = SCREEN
+        for attempt in range(5):
+            read_fd, write_fd = os.pipe()
+            self._xvfb = spawn(["Xvfb", f":{random.randrange(1000, 31000)}", "-displayfd", str(write_fd),
+                                "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                               env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            try:
+                self.display = ":" + read_line_from(read_fd, DEADLINE, "Xvfb's display number")
+                return
+            except RuntimeError:
+                end_group(self._xvfb)
+                if attempt == 4:
+                    raise
+
     def _start(self):
         # The accessibility bus puts its socket in the runtime folder, and
         # desktops running side by side must not share one.
@@ -81,13 +103,7 @@ class Desktop:
         base = {k: v for k, v in os.environ.items() if k not in _SCRUBBED}
         base["XDG_RUNTIME_DIR"] = self.runtime
 
-        read_fd, write_fd = os.pipe()
-        width, height = SCREEN
-        self._xvfb = spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-                            "-nolisten", "tcp", "-noreset"], base, pass_fds=(write_fd,),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        self.display = ":" + read_line_from(read_fd, DEADLINE, "Xvfb's display number")
+        self._start_xvfb(base)
         self.x = XConnection(self.display)
 
         read_fd, write_fd = os.pipe()

@@ -3,9 +3,12 @@
 # display number, exports DISPLAY, runs the command and stops the server.
 # The screen size can be given as XVFB_SCREEN (default 1280x1024x24).
 #
-# Many of these run side by side, and a display number is taken again as soon
-# as the server that had it stops; a server that reported its number but does
-# not answer a client is stopped and another started, up to three times.
+# Many of these run side by side. The display number is drawn at random from a
+# wide range rather than left to Xvfb, which takes the lowest free one: a
+# server that is stopping may still remove its socket file after a new server
+# has taken the same number, and the new server then takes no clients. A
+# number in use, or a server that does not answer a client, is tried again
+# with another number, up to five times.
 set -euo pipefail
 
 screen=${XVFB_SCREEN:-1280x1024x24}
@@ -21,8 +24,8 @@ stop_xvfb() {
 trap 'stop_xvfb; rm -f "$fifo"' EXIT
 
 display=""
-for attempt in 1 2 3; do
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" 2>/dev/null &
+for attempt in 1 2 3 4 5; do
+  Xvfb ":$((RANDOM % 30000 + 1000))" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" 2>/dev/null &
   xvfb_pid=$!
   display=""
   if read -r -t 30 display <"$fifo" && [ -n "$display" ] && xdpyinfo -display ":$display" >/dev/null 2>&1; then
