@@ -179,13 +179,17 @@ class Desktop:
     def click(self, acc):
         """Moves the pointer to the middle of the part of an accessible's
         box that is on the screen (a gadget of a window larger than the
-        screen reaches past it) and clicks it."""
-        x, y, w, h = extents(acc)
-        left, top = max(x, 0), max(y, 0)
-        right, bottom = min(x + w, SCREEN[0]), min(y + h, SCREEN[1])
-        if right <= left or bottom <= top:
-            raise RuntimeError(f"{role_of(acc)} {name_of(acc)!r} has no box on the screen: {(x, y, w, h)}")
-        middle = ((left + right) // 2, (top + bottom) // 2)
+        screen reaches past it) and clicks it. A gadget that is not laid out
+        yet has no box; this waits for one."""
+        def on_screen():
+            x, y, w, h = extents(acc)
+            left, top = max(x, 0), max(y, 0)
+            right, bottom = min(x + w, SCREEN[0]), min(y + h, SCREEN[1])
+            if right <= left or bottom <= top:
+                raise RuntimeError(f"{role_of(acc)} {name_of(acc)!r} has no box on the screen: {(x, y, w, h)}")
+            return (left + right) // 2, (top + bottom) // 2
+
+        middle = wait_until(on_screen, DEADLINE, "a box on the screen to click")
         self.xdotool("mousemove", "--sync", *middle)
         self.xdotool("click", "1")
 
